@@ -1,0 +1,13 @@
+// Entry points that draw each car at its place, and the wheel animation.
+#pragma once
+
+// Colour schemes of the car drawing.
+constexpr int PAINT_RED = 0;     // car2
+constexpr int PAINT_BLUE = 1;    // car1
+constexpr int PAINT_SHADOW = 2;  // planar shadow pass
+
+// Which model draws both cars: 1 the primary single-seater, 0 the coupe.
+extern int primary_model_on;
+
+// Rolls the wheels of the model in use by 16 degrees; once per tick.
+void advance_wheel_spin();

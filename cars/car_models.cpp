@@ -1,0 +1,4 @@
+#include "cars/car_models.h"
+
+PrimaryCarModel primary_model;
+AlternateCarModel alternate_model;

@@ -1,0 +1,49 @@
+#!/usr/bin/env bash
+# Shared set-up for ./run and ./test: install what is missing, then configure
+# and build into build/. Sourced, not executed; expects DRAVELLE_ROOT.
+#
+#   ensure_packages PKG...   installs the Debian packages that are not there yet
+#   build_dravelle [TARGET]  configures once, then builds incrementally
+
+ensure_packages() {
+    local missing=()
+    local pkg
+    for pkg in "$@"; do
+        if ! dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q 'install ok installed'; then
+            missing+=("$pkg")
+        fi
+    done
+    [ ${#missing[@]} -eq 0 ] && return 0
+    if [ "$(id -u)" -ne 0 ]; then
+        echo "dravelle needs these Debian packages; install them with:" >&2
+        echo "  sudo apt-get install -y ${missing[*]}" >&2
+        exit 1
+    fi
+    echo "Installing: ${missing[*]}"
+    export DEBIAN_FRONTEND=noninteractive
+    apt-get update -qq || exit 1
+    apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null || exit 1
+}
+
+# What building and running the demo needs.
+RUN_PACKAGES=(g++ cmake ninja-build pkg-config
+    libgl1-mesa-dev libglu1-mesa-dev freeglut3-dev libgl1-mesa-dri
+    libpng-dev libfreetype-dev fonts-dejavu-core
+    xvfb xauth x11-utils x11-apps imagemagick)
+
+# What the test suite needs on top.
+TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev
+    xdotool python3 python3-pil clang libclang-rt-14-dev)
+
+build_dravelle() {
+    # DRAVELLE_TESTS=ON asks for the test suite; once configured with it, a
+    # plain build keeps it rather than reconfiguring back and forth.
+    local build="$DRAVELLE_ROOT/build"
+    local want=${DRAVELLE_TESTS:-OFF}
+    local have
+    have=$(sed -n 's/^DRAVELLE_TESTS:BOOL=//p' "$build/CMakeCache.txt" 2>/dev/null)
+    if [ ! -f "$build/build.ninja" ] || { [ "$want" = ON ] && [ "$have" != ON ]; }; then
+        cmake -S "$DRAVELLE_ROOT" -B "$build" -G Ninja -DDRAVELLE_TESTS="$want" >/dev/null || exit 1
+    fi
+    cmake --build "$build" -- -j"$(nproc)" "$@" || exit 1
+}
