@@ -1,8 +1,17 @@
 #include "cars/car_drawing.h"
 
+#include <GL/gl.h>
+
 #include "cars/car_models.h"
+#include "cars/car_placement.h"
+#include "sim/car1_swerve.h"
+#include "sim/car_state.h"
+#include "sim/crash_debris.h"
 
 int primary_model_on = 1;
+
+// The models are built nose along -x; this turn brings the nose to -z.
+constexpr float MODEL_TO_CAR_TURN = -90;
 
 void advance_wheel_spin() {
     float& spin = primary_model_on ? primary_model.wheel_spin : alternate_model.wheel_spin;
@@ -10,4 +19,30 @@ void advance_wheel_spin() {
     if (spin > 360) {
         spin -= 360;
     }
+}
+
+void place_car2() {
+    glTranslatef(car2.pos_x, pos_y, car2.pos_z);
+    glRotatef(car2.turn_angle, 0, 1, 0);
+}
+
+void draw_car1(int paint) {
+    (void)paint;  // the models take it once they draw
+    glPushMatrix();
+    place_car1();
+    glRotatef(MODEL_TO_CAR_TURN, 0, 1, 0);
+    step_car1_swerve();
+    glRotatef(car1.turn_angle, 0, 1, 0);
+    glPopMatrix();
+}
+
+void draw_car2(int paint, int debris_shadow) {
+    (void)paint;
+    glPushMatrix();
+    place_car2();
+    glRotatef(MODEL_TO_CAR_TURN, 0, 1, 0);
+    if (crashed) {
+        debris.draw(debris_shadow ? 1 : 0);
+    }
+    glPopMatrix();
 }

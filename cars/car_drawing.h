@@ -11,3 +11,12 @@ extern int primary_model_on;
 
 // Rolls the wheels of the model in use by 16 degrees; once per tick.
 void advance_wheel_spin();
+
+// Draw car1 / car2 at their places in the colours of `paint`; a crashed car2
+// is drawn as its debris, in shadow colours when `debris_shadow` is nonzero.
+// Both leave the matrix stack as they found it.
+void draw_car1(int paint);
+void draw_car2(int paint, int debris_shadow);
+
+// Multiplies car2's placement onto the modelview matrix.
+void place_car2();

@@ -17,9 +17,9 @@ constexpr int STEER_RIGHT = 2;  // towards the outside
 struct CarState {
     float pos_x;
     float pos_z;
-    float turn_angle;  // degrees
-    float heading;     // radians
-    float speed;       // units per tick
+    float turn_angle;   // degrees
+    float heading;      // radians
+    float speed;        // units per tick
     float corner_x[4];  // footprint: front-left, front-right, rear-left, rear-right
     float corner_z[4];
     int camera_target;  // the main camera aims at this car

@@ -24,8 +24,8 @@ void random_vector(float out[3]);
 
 class CrashDebris {
 public:
-    void start();   // a fresh burst at the origin of car2's frame
-    void update();  // one tick of motion and fading
+    void start();           // a fresh burst at the origin of car2's frame
+    void update();          // one tick of motion and fading
     void draw(int shadow);  // defined with the drawing code
 
     Spark sparks[SPARK_COUNT];

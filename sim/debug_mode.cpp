@@ -1,0 +1,3 @@
+#include "sim/debug_mode.h"
+
+int debug_mode = 0;

@@ -1,0 +1,241 @@
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "sim/avoidance.h"
+#include "sim/car1_path.h"
+#include "sim/random.h"
+#include "sim_fixture.h"
+
+namespace {
+
+using Car1PathTest = SimTest;
+
+// Where the placement puts the model's origin: first + rotate(angle) * second.
+void placed_origin(const Car1Placement& p, double out[3]) {
+    const double a = p.angle * std::acos(-1.0) / 180;
+    const double sx = p.has_second ? p.second[0] : 0;
+    const double sy = p.has_second ? p.second[1] : 0;
+    const double sz = p.has_second ? p.second[2] : 0;
+    const double c = p.has_rotation ? std::cos(a) : 1;
+    const double s = p.has_rotation ? std::sin(a) : 0;
+    out[0] = p.first[0] + c * sx + s * sz;
+    out[1] = p.first[1] + sy;
+    out[2] = p.first[2] - s * sx + c * sz;
+}
+
+// What the tick does for car1 when car2 is far away, then one drawing.
+Car1Placement tick_alone() {
+    if (left_limit == 0) {
+        steer_left();
+    }
+    advance_car1();
+    return settle_car1();
+}
+
+TEST_F(Car1PathTest, LapFromTheStartMeetsTheSixCasesInOrder) {
+    for (unsigned seed : {1u, 2u, 3u}) {
+        SCOPED_TRACE(seed);
+        SetUp();
+        std::srand(seed);
+        std::vector<int> order;
+        int ticks = 0;
+        while (ticks < 400) {
+            const Car1Placement p = tick_alone();
+            ++ticks;
+            ASSERT_NE(p.placement_case, 0);
+            ASSERT_LE(theta1, 180);
+            if (order.empty() || order.back() != p.placement_case) {
+                order.push_back(p.placement_case);
+            }
+            if (p.placement_case == 1 || p.placement_case == 4) {
+                ASSERT_GE(car1.pos_z, -8);
+                ASSERT_LE(car1.pos_z, 8);
+            }
+            if (p.placement_case == 2 || p.placement_case == 5) {
+                const double centre_z = p.placement_case == 2 ? -8 : 8;
+                ASSERT_NEAR(std::hypot(car1.pos_x, car1.pos_z - centre_z), rad_dist1, 1e-5);
+            }
+            if (order.size() == 7 && car1.pos_z <= 0) {
+                break;  // back at the start line
+            }
+        }
+        EXPECT_EQ(order, (std::vector<int>{1, 2, 3, 4, 5, 6, 1}));
+        EXPECT_NEAR(ticks, 190, 10);
+        EXPECT_NEAR(rad_dist1, 3.4, 1e-5);
+        EXPECT_NEAR(car1.pos_x, 3.4, 1e-5);
+        EXPECT_EQ(left_limit, 1);
+        EXPECT_EQ(rotation, STEER_STRAIGHT);
+    }
+}
+
+TEST_F(Car1PathTest, StraightsEndExactlyAtTheCurves) {
+    struct Case {
+        float x, z, expected_z;
+    };
+    const Case cases[] = {{4, -7.8f, -8}, {-4, 7.8f, 8}, {4, -7.999f, -8}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "x " << c.x << " z " << c.z);
+        car1.pos_x = c.x;
+        car1.pos_z = c.z;
+        theta1 = 0;
+        advance_car1();
+        EXPECT_EQ(car1.pos_z, c.expected_z);
+        EXPECT_EQ(theta1, 0);
+    }
+}
+
+TEST_F(Car1PathTest, StraightStepAndCurveStepStayInTheirRanges) {
+    std::srand(5);
+    for (int i = 0; i < 200; ++i) {
+        car1.pos_x = 4;
+        car1.pos_z = 0;
+        advance_car1();
+        ASSERT_GE(-car1.pos_z, 0.24f);
+        ASSERT_LE(-car1.pos_z, 0.3399f);
+
+        car1.pos_z = -8;
+        theta1 = 10;
+        advance_car1();
+        ASSERT_GE(theta1, 14);
+        ASSERT_LE(theta1, 14.999f);
+    }
+}
+
+TEST_F(Car1PathTest, ThetaStopsAtExactly180) {
+    car1.pos_z = -10;
+    theta1 = 178;
+    advance_car1();
+    EXPECT_EQ(theta1, 180);
+    advance_car1();
+    EXPECT_EQ(theta1, 180);
+}
+
+TEST_F(Car1PathTest, PlacementCases) {
+    struct Case {
+        const char* name;
+        float x, z, theta, r;
+        int expected_case;
+        float expected_x, expected_z, expected_theta;
+        bool rotated;
+        float expected_angle;
+    };
+    const float root3 = static_cast<float>(std::sqrt(3.0));
+    const Case cases[] = {
+        {"start straight", 4, 0, 0, 4, 1, 4, 0, 0, false, 0},
+        {"first curve entry", 3.4f, -8, 0, 3.4f, 2, 3.4f, -8, 0, true, 0},
+        {"first curve 30", 4, -9, 30, 4, 2, 2 * root3, -10, 30, true, 30},
+        {"first curve 90", 4, -9, 90, 4, 2, 0, -12, 90, true, 90},
+        {"first curve end", 0.1f, -11, 180, 3.4f, 3, -3.4f, -7.999f, 0, true, 180},
+        {"back straight", -3.4f, 2, 0, 3.4f, 4, -3.4f, 2, 0, true, 180},
+        {"second curve entry", -3.4f, 8, 0, 3.4f, 5, -3.4f, 8, 0, true, 180},
+        {"second curve 30", -4, 9, 30, 4, 5, -2 * root3, 10, 30, true, 210},
+        {"second curve 90", -4, 9, 90, 4, 5, 0, 12, 90, true, 270},
+        {"second curve end", -0.1f, 11, 180, 5.6f, 6, 5.6f, 7.999f, 0, false, 0},
+        {"x 0 on a straight", 0, 3, 0, 4, 0, 0, 3, 0, false, 0},
+        {"curve angle on a straight", 4, 3, 5, 4, 0, 4, 3, 5, false, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        put_car1(c.x, c.z, c.r);
+        theta1 = c.theta;
+
+        const Car1Placement p = settle_car1();
+        EXPECT_EQ(p.placement_case, c.expected_case);
+        EXPECT_NEAR(car1.pos_x, c.expected_x, 1e-5);
+        EXPECT_NEAR(car1.pos_z, c.expected_z, 1e-5);
+        EXPECT_EQ(theta1, c.expected_theta);
+        if (c.expected_case == 0) {
+            continue;
+        }
+        EXPECT_EQ(p.has_rotation, c.rotated);
+        if (c.rotated) {
+            EXPECT_FLOAT_EQ(p.angle, c.expected_angle);
+        }
+        double origin[3];
+        placed_origin(p, origin);
+        EXPECT_NEAR(origin[0], car1.pos_x, 1e-5);
+        EXPECT_NEAR(origin[1], pos_y, 1e-6);
+        EXPECT_NEAR(origin[2], car1.pos_z, 1e-5);
+        if (c.expected_case == 2 || c.expected_case == 5) {
+            EXPECT_FLOAT_EQ(car1.heading, static_cast<float>(c.theta * DEG_TO_RAD));
+        }
+
+        // Drawn again without a tick: same placement, same state.
+        const float x = car1.pos_x;
+        const float z = car1.pos_z;
+        const Car1Placement again = settle_car1();
+        EXPECT_EQ(again.has_rotation, p.has_rotation);
+        EXPECT_FLOAT_EQ(again.angle, p.angle);
+        EXPECT_EQ(car1.pos_x, x);
+        EXPECT_EQ(car1.pos_z, z);
+        placed_origin(again, origin);
+        EXPECT_NEAR(origin[0], x, 1e-5);
+        EXPECT_NEAR(origin[2], z, 1e-5);
+    }
+}
+
+TEST_F(Car1PathTest, DebugLinesOfOneTick) {
+    const unsigned seed = 11;
+    std::srand(seed);
+    char fraction[8];
+    std::snprintf(fraction, sizeof fraction, "%03d", random15() % 1000);
+    const std::string head = std::string("vel_rand1 = 0.") + fraction + "0\n\n";
+
+    struct Case {
+        float x, z;
+        const char* tail;
+    };
+    const Case cases[] = {
+        {4, -9, "Going curve car#1!\n"},
+        {4, -7.8f, "Going up car#1: car1.pos_z = -8.0\n"},
+        {-4, 7.8f, "Going down car#1: car1.pos_z = 8.0\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.tail);
+        car1.pos_x = c.x;
+        car1.pos_z = c.z;
+        debug_mode = 1;
+        std::srand(seed);
+        testing::internal::CaptureStdout();
+        advance_car1();
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), head + c.tail);
+    }
+
+    debug_mode = 0;
+    testing::internal::CaptureStdout();
+    advance_car1();
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+}
+
+TEST_F(Car1PathTest, DebugLinesOfOnePlacement) {
+    struct Case {
+        float x, z, theta;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {4, 0, 0,
+         "Flag #1\n"
+         "Position: car1.pos_x = 4.00 pos_y = 0.10 car1.pos_z = 0.00 rad_dist1 = 4.00\n"
+         "theta1 = 0.00\n\n"},
+        {-1, 10, 180,
+         "Flag #6\n"
+         "Position: car1.pos_x = 4.00 pos_y = 0.10 car1.pos_z = 8.00 rad_dist1 = 4.00\n"
+         "theta1 = 0.00\n\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.expected);
+        car1.pos_x = c.x;
+        car1.pos_z = c.z;
+        theta1 = c.theta;
+        debug_mode = 1;
+        testing::internal::CaptureStdout();
+        settle_car1();
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), c.expected);
+    }
+}
+
+}  // namespace

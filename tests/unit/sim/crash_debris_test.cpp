@@ -1,0 +1,116 @@
+#include <algorithm>
+#include <cstdlib>
+
+#include "sim/random.h"
+#include "sim_fixture.h"
+
+namespace {
+
+using DebrisTest = SimTest;
+
+constexpr int RANDOMS_PER_START = SPARK_COUNT * 3 + FRAGMENT_COUNT * 9;
+
+template <typename Check>
+void for_each_spark_colour(Check check) {
+    for (const Spark& s : debris.sparks) {
+        for (float value : s.colour) {
+            check(value);
+        }
+    }
+}
+
+TEST_F(DebrisTest, Random15StaysIn15Bits) {
+    std::srand(3);
+    int highest = 0;
+    for (int i = 0; i < 100000; ++i) {
+        const int r = random15();
+        ASSERT_GE(r, 0);
+        highest = std::max(highest, r);
+    }
+    EXPECT_LE(highest, 32767);
+    EXPECT_GT(highest, 32000);
+}
+
+TEST_F(DebrisTest, StartUsesExactly1380RandomNumbersInOrder) {
+    ASSERT_EQ(RANDOMS_PER_START, 1380);
+    std::srand(42);
+    debris.start();
+    const int next_after_start = random15();
+
+    std::srand(42);
+    int values[RANDOMS_PER_START];
+    for (int& v : values) {
+        v = random15();
+    }
+    EXPECT_EQ(random15(), next_after_start);
+
+    // Sparks first, x y z; then each fragment's scale, velocity, spin.
+    EXPECT_NEAR(debris.sparks[0].velocity[0], 2.0 * values[0] / 32767 - 1, 1e-6);
+    EXPECT_NEAR(debris.sparks[0].velocity[2], 2.0 * values[2] / 32767 - 1, 1e-6);
+    const int f = SPARK_COUNT * 3;
+    EXPECT_NEAR(debris.fragments[0].scale[0], 2.5 * values[f] / 32767 - 1, 1e-6);
+    EXPECT_NEAR(debris.fragments[0].velocity[0], 2.0 * values[f + 3] / 32767 - 1, 1e-6);
+    EXPECT_NEAR(debris.fragments[0].spin[2], 2.0 * values[f + 8] / 32767 - 1, 1e-6);
+}
+
+TEST_F(DebrisTest, StartPutsEverythingAtTheOrigin) {
+    std::srand(9);
+    debris.start();
+    for (const Spark& s : debris.sparks) {
+        for (int i = 0; i < 3; ++i) {
+            ASSERT_EQ(s.position[i], 0);
+            ASSERT_GE(s.velocity[i], -1);
+            ASSERT_LE(s.velocity[i], 1);
+        }
+        ASSERT_EQ(s.colour[0], 1);
+        ASSERT_EQ(s.colour[1], 1);
+        ASSERT_EQ(s.colour[2], 0.5f);
+    }
+    for (const Fragment& fr : debris.fragments) {
+        for (int i = 0; i < 3; ++i) {
+            ASSERT_EQ(fr.position[i], 0);
+            ASSERT_EQ(fr.angles[i], 0);
+            ASSERT_EQ(fr.colour[i], 0.7f);
+            ASSERT_GE(fr.scale[i], -1);
+            ASSERT_LE(fr.scale[i], 1.5f);
+            ASSERT_GE(fr.spin[i], -1);
+            ASSERT_LE(fr.spin[i], 1);
+        }
+    }
+}
+
+TEST_F(DebrisTest, PiecesMoveAlongTheirVelocity) {
+    std::srand(9);
+    debris.start();
+    for (int tick = 0; tick < 10; ++tick) {
+        debris.update();
+    }
+    const Spark& s = debris.sparks[7];
+    const Fragment& fr = debris.fragments[7];
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_NEAR(s.position[i], 2.0 * s.velocity[i], 1e-5);
+        EXPECT_NEAR(fr.position[i], 1.0 * fr.velocity[i], 1e-5);
+        EXPECT_NEAR(fr.angles[i], 100.0 * fr.spin[i], 1e-4);
+    }
+}
+
+TEST_F(DebrisTest, SparksFadeToBlackAndNeverBelowZero) {
+    std::srand(9);
+    debris.start();
+    for (int tick = 1; tick <= 600; ++tick) {
+        debris.update();
+        for_each_spark_colour([](float v) { ASSERT_GE(v, 0); });
+        if (tick == 24) {
+            EXPECT_GT(debris.sparks[0].colour[2], 0);
+        }
+        if (tick == 25) {
+            for (const Spark& s : debris.sparks) {
+                ASSERT_EQ(s.colour[2], 0);
+                ASSERT_GT(s.colour[1], 0);
+            }
+        }
+    }
+    for_each_spark_colour([](float v) { ASSERT_EQ(v, 0); });
+}
+
+}  // namespace
