@@ -1,0 +1,13 @@
+#include "app/glut_seam.h"
+
+#include <GL/glut.h>
+
+#include <cstdlib>
+
+void post_redisplay() {
+    glutPostRedisplay();
+}
+
+void end_program(int status) {
+    std::exit(status);
+}

@@ -1,0 +1,77 @@
+#include <GL/gl.h>
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "render/corner_markers.h"
+#include "tests/gl/gl_window.h"
+
+namespace {
+
+// Vertices of everything drawn by `draw`, captured in feedback mode with an
+// identity projection and modelview, so they come back in world units.
+template <typename Draw>
+std::vector<std::array<float, 3>> feedback_vertices(Draw draw) {
+    std::vector<GLfloat> buffer(1 << 20);
+    glMatrixMode(GL_PROJECTION);
+    glPushMatrix();
+    glLoadIdentity();
+    glOrtho(-10, 10, -10, 10, -10, 10);
+    glMatrixMode(GL_MODELVIEW);
+    glPushMatrix();
+    glLoadIdentity();
+    glFeedbackBuffer(static_cast<GLsizei>(buffer.size()), GL_3D, buffer.data());
+    glRenderMode(GL_FEEDBACK);
+    draw();
+    const GLint used = glRenderMode(GL_RENDER);
+    glPopMatrix();
+    glMatrixMode(GL_PROJECTION);
+    glPopMatrix();
+    glMatrixMode(GL_MODELVIEW);
+
+    // Window coordinates back to world units under the ortho box above.
+    GLint view[4];
+    glGetIntegerv(GL_VIEWPORT, view);
+    auto world = [&](const GLfloat* v) {
+        return std::array<float, 3>{(v[0] - view[0]) / view[2] * 20 - 10,
+                                    (v[1] - view[1]) / view[3] * 20 - 10, -(v[2] * 20 - 10)};
+    };
+    std::vector<std::array<float, 3>> out;
+    for (GLint i = 0; i < used;) {
+        const auto token = static_cast<GLint>(buffer[i++]);
+        if (token == GL_POLYGON_TOKEN) {
+            const auto n = static_cast<GLint>(buffer[i++]);
+            for (GLint k = 0; k < n; ++k, i += 3) {
+                out.push_back(world(&buffer[i]));
+            }
+        } else if (token == GL_POINT_TOKEN || token == GL_BITMAP_TOKEN ||
+                   token == GL_DRAW_PIXEL_TOKEN || token == GL_COPY_PIXEL_TOKEN) {
+            i += 3;
+        } else if (token == GL_LINE_TOKEN || token == GL_LINE_RESET_TOKEN) {
+            i += 6;
+        } else if (token == GL_PASS_THROUGH_TOKEN) {
+            i += 1;
+        }
+    }
+    return out;
+}
+
+TEST(CornerMarkerGl, IsAThinUprightPoleThroughTheGroundPoint) {
+    glViewport(0, 0, GL_TEST_WINDOW_SIZE, GL_TEST_WINDOW_SIZE);
+    const GLint before = modelview_depth();
+    const auto vertices = feedback_vertices([] { draw_corner_marker(2.5f, -3); });
+    ASSERT_FALSE(vertices.empty());
+    float low = 1e9f, high = -1e9f;
+    for (const auto& v : vertices) {
+        EXPECT_NEAR(v[0], 2.5f, 0.02f);
+        EXPECT_NEAR(v[2], -3.0f, 0.02f);
+        low = std::min(low, v[1]);
+        high = std::max(high, v[1]);
+    }
+    EXPECT_NEAR(low, -1.0f, 0.02f);
+    EXPECT_NEAR(high, 1.0f, 0.02f);
+    EXPECT_EQ(modelview_depth(), before);
+    EXPECT_TRUE(glIsList(2)) << "the pole is compiled into its display list";
+}
+
+}  // namespace
