@@ -1,0 +1,107 @@
+// Reader of SGI image files into RGBA pixel buffers: one byte per channel,
+// verbatim or run-length encoded, any channel count from one up.
+//
+// Limits. A picture may hold at most SGI_MAX_PIXELS pixels (8192 x 8192,
+// a 256 MiB output buffer), far above any texture OpenGL 1.1 hardware takes
+// and the 4096 x 4096 the benchmark decodes. Beyond that, nothing is sized by
+// the header alone: a verbatim file must hold all its declared pixel data
+// and an RLE file both its row tables before anything is allocated for
+// them, and the RLE row buffer is 256 x xsize bytes (at most 16 MiB).
+//
+// Failures end the program with status 1, as for a missing file: no memory
+// prints "Out of memory!", an unopenable file goes through perror with its
+// name, and a file that cannot be read soundly prints one line naming the
+// file and what is wrong with it. The sgi_* core functions below do the same
+// work but hand the failure back, so that tests and the fuzzer can run the
+// reader without ending the process.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+
+constexpr std::uint64_t SGI_MAX_PIXELS = std::uint64_t{8192} * 8192;
+constexpr long SGI_HEADER_SIZE = 512;
+constexpr std::uint32_t SGI_ROW_BUFFER_ROWS = 256;  // row_buffer is this many xsize rows
+
+// One open file. Allocated by open_sgi_image, released by close_sgi_image.
+struct SgiImage {
+    std::uint16_t magic;
+    std::uint16_t type;  // storage byte high (1 = RLE), bytes per channel low
+    std::uint16_t dimension;
+    std::uint16_t xsize;
+    std::uint16_t ysize;
+    std::uint16_t zsize;
+    std::FILE* file;
+    const char* name;           // for messages; not owned
+    unsigned char* row_buffer;  // one compressed row, RLE files only
+    std::uint32_t* row_start;   // RLE row start table, index z * ysize + y
+    std::uint32_t* row_length;  // RLE row length table, same indexing
+};
+
+// Why a file was not read. The enumerators after `cannot_open` are unsound
+// files; their sgi_failure_text says what is wrong.
+enum class SgiFailure {
+    none,
+    out_of_memory,    // the record, row buffer or RLE tables
+    no_pixel_memory,  // the output buffer or a channel row buffer
+    cannot_open,
+    short_header,
+    cannot_seek,
+    read_error,
+    ends_early,
+    zero_size,
+    too_large,
+    short_pixel_data,
+    tables_past_end,
+    row_outside_file,
+    row_too_long,
+    row_overflows,
+    row_short,
+    packet_cut_off,
+    no_such_row,  // read_sgi_row asked for a row or channel the file lacks
+};
+
+struct SgiStatus {
+    SgiFailure failure = SgiFailure::none;
+    int error_number = 0;  // errno of a failed open or read
+};
+
+// Reads the whole picture: xsize x ysize pixels of R, G, B, A bytes, bottom
+// row first, allocated with malloc and owned by the caller. xsize, ysize and
+// zsize go to the out-parameters, as stored, before any pixel is read.
+// Returns null when the output buffer or a channel row buffer cannot be
+// allocated; ends the program on any other failure.
+unsigned char* load_rgba_image(const char* name, std::int32_t* width, std::int32_t* height,
+                               std::int32_t* components);
+
+// The operations load_rgba_image is made of. open_sgi_image and read_sgi_row
+// end the program on failure.
+SgiImage* open_sgi_image(const char* name);
+void read_sgi_row(SgiImage* image, unsigned char* destination, int y, int z);
+void close_sgi_image(SgiImage* image);
+
+// Interleave channel rows into `count` RGBA pixels at `out`.
+void grey_row_to_rgba(const unsigned char* grey, unsigned char* out, int count);
+void rgb_row_to_rgba(const unsigned char* red, const unsigned char* green,
+                     const unsigned char* blue, unsigned char* out, int count);
+void rgba_row_to_rgba(const unsigned char* red, const unsigned char* green,
+                      const unsigned char* blue, const unsigned char* alpha, unsigned char* out,
+                      int count);
+
+// Core. Each returns the failure instead of ending the program and, on
+// failure, leaves nothing allocated and no file open. sgi_open_stream takes
+// ownership of `file` (which may come from fmemopen); `name` is only kept
+// for messages. sgi_load leaves *pixels null unless it succeeds.
+SgiStatus sgi_open_stream(std::FILE* file, const char* name, SgiImage** image);
+SgiStatus sgi_open(const char* name, SgiImage** image);
+SgiStatus sgi_read_row(SgiImage* image, unsigned char* destination, int y, int z);
+SgiStatus sgi_load_stream(std::FILE* file, const char* name, std::int32_t* width,
+                          std::int32_t* height, std::int32_t* components, unsigned char** pixels);
+SgiStatus sgi_load(const char* name, std::int32_t* width, std::int32_t* height,
+                   std::int32_t* components, unsigned char** pixels);
+
+// What is wrong, in a few words, for the message after the file name.
+const char* sgi_failure_text(SgiFailure failure);
+
+// Prints the message for `status` about file `name` and exits with status 1.
+[[noreturn]] void refuse_sgi_file(const char* name, SgiStatus status);

@@ -1,0 +1,98 @@
+#!/usr/bin/python3
+"""sgiconv round trips: PNG -> SGI -> PNG keeps the pixels, in both storages,
+for every kind of PNG; and the converter's help and failures behave.
+
+Usage: sgiconv_round_trip.py SGICONV WORK_DIR
+Exits 77 (skipped) when Pillow, used to make and read the PNGs, is absent.
+"""
+import os
+import subprocess
+import sys
+
+try:
+    from PIL import Image
+except ImportError:
+    print("Pillow is not available")
+    sys.exit(77)
+
+
+def pattern(mode, size):
+    width, height = size
+    image = Image.new("RGBA", size)
+    image.putdata([((x * 7) % 256, (y * 13) % 256, (x * y) % 256, (x + 3 * y) % 256)
+                   for y in range(height) for x in range(width)])
+    if mode == "P":
+        return image.convert("RGB").quantize(colors=17)
+    if mode == "I;16":
+        grey = Image.new("I;16", size)
+        grey.putdata([(x * 611 + y * 97) % 65536 for y in range(height) for x in range(width)])
+        return grey
+    return image.convert(mode)
+
+
+# PNG mode -> (SGI channel count, PNG mode read back, what its pixels must equal)
+CASES = {
+    "L": (1, "L", lambda im: im),
+    "LA": (2, "L", lambda im: im.getchannel("L")),
+    "RGB": (3, "RGB", lambda im: im),
+    "RGBA": (4, "RGBA", lambda im: im),
+    "P": (3, "RGB", lambda im: im.convert("RGB")),
+    "1": (1, "L", lambda im: im.convert("L")),
+    "I;16": (1, "L", lambda im: Image.frombytes(
+        "L", im.size, bytes(v >> 8 for v in im.getdata()))),
+}
+
+
+def run(args):
+    return subprocess.run(args, capture_output=True, text=True)
+
+
+def main():
+    sgiconv, work = sys.argv[1], sys.argv[2]
+    os.makedirs(work, exist_ok=True)
+    failures = []
+
+    for mode, (channels, back_mode, expected_of) in CASES.items():
+        for storage in ("rle", "verbatim"):
+            name = os.path.join(work, f"{mode.replace(';', '_')}_{storage}")
+            source = pattern(mode, (70, 9))
+            source.save(name + ".png")
+            args = [sgiconv] + (["--verbatim"] if storage == "verbatim" else [])
+            steps = [run(args + [name + ".png", name + ".rgb"]),
+                     run([sgiconv, name + ".rgb", name + "_back.png"])]
+            if any(step.returncode != 0 for step in steps):
+                failures.append(f"{mode} {storage}: " + " ".join(s.stderr for s in steps))
+                continue
+            with open(name + ".rgb", "rb") as f:
+                header = f.read(12)
+            if header[2] != (1 if storage == "rle" else 0) or header[11] != channels:
+                failures.append(f"{mode} {storage}: header {header.hex()}")
+            with Image.open(name + "_back.png") as back:
+                expected = expected_of(source)
+                if back.mode != back_mode or back.tobytes() != expected.tobytes():
+                    failures.append(f"{mode} {storage}: pixels differ ({back.mode})")
+
+    checks = [
+        ("help", [sgiconv, "--help"], 0, "Usage: sgiconv"),
+        ("missing input", [sgiconv, os.path.join(work, "missing.rgb"), os.path.join(work, "x.png")],
+         1, os.path.join(work, "missing.rgb") + ": No such file or directory"),
+        ("unknown option", [sgiconv, "--bogus", "a", "b"], 2, "unknown option --bogus"),
+    ]
+    truncated = os.path.join(work, "truncated.rgb")
+    with open(os.path.join(work, "RGB_rle.rgb"), "rb") as f, open(truncated, "wb") as out:
+        out.write(f.read(100))
+    checks.append(("truncated input", [sgiconv, truncated, os.path.join(work, "x.png")], 1,
+                   truncated + ": file is shorter than its 512-byte header"))
+    for label, args, status, text in checks:
+        result = run(args)
+        if result.returncode != status or text not in result.stdout + result.stderr:
+            failures.append(f"{label}: status {result.returncode}, {result.stderr.strip()}")
+
+    for failure in failures:
+        print("FAIL", failure)
+    print(f"{len(CASES) * 2} round trips, {len(checks)} command checks, {len(failures)} failures")
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,209 @@
+// sgiconv: converts a PNG picture to an SGI image file and back.
+//
+// PNG to SGI keeps the PNG's channels (grey, grey and alpha, RGB, RGBA, with
+// palettes and transparency expanded and 16-bit samples cut to 8) and writes
+// RLE unless told otherwise. SGI to PNG reads through load_rgba_image, so a
+// bad file gets the reader's own message and exit status.
+#include <png.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "image/sgi_reader.h"
+#include "image/sgi_writer.h"
+
+namespace {
+
+constexpr int max_sgi_side = 65535;
+constexpr int exit_failure = 1;
+constexpr int exit_usage = 2;
+
+const char usage_text[] =
+    "Usage: sgiconv [--verbatim] IN.png OUT.rgb\n"
+    "       sgiconv IN.rgb OUT.png\n"
+    "\n"
+    "Converts between PNG pictures and SGI image files (one byte per channel).\n"
+    "The direction follows the input: a PNG input is written as an SGI file,\n"
+    "anything else is read as an SGI file and written as a PNG.\n"
+    "\n"
+    "  PNG to SGI  keeps the channels: grey gives 1, grey with alpha 2, RGB 3,\n"
+    "              RGBA 4 (palettes and transparency are expanded, 16-bit\n"
+    "              samples cut to 8 bits). Rows are stored bottom row first,\n"
+    "              run-length encoded unless --verbatim is given.\n"
+    "  SGI to PNG  writes the picture upright: grey for 1 or 2 channels (the\n"
+    "              second channel is not read), RGB for 3, RGBA for 4 or more.\n"
+    "\n"
+    "  --verbatim  store the SGI file uncompressed\n"
+    "  --rle       store the SGI file run-length encoded (the default)\n"
+    "  -h, --help  show this text\n"
+    "\n"
+    "To replace one of dravelle's textures, convert your picture to the same\n"
+    "name in build/pictures, for instance:\n"
+    "  build/sgiconv my_gravel.png build/pictures/gravel1.rgb\n"
+    "Texture sides must be powers of two.\n";
+
+[[noreturn]] void fail(const char* name, const char* what) {
+    std::fprintf(stderr, "sgiconv: %s: %s\n", name, what);
+    std::exit(exit_failure);
+}
+
+// libpng reports its errors here; the process ends, so nothing longjmps.
+[[noreturn]] void png_failure(png_structp png, png_const_charp message) {
+    fail(static_cast<const char*>(png_get_error_ptr(png)), message);
+}
+
+void png_warning_ignored(png_structp, png_const_charp) {}
+
+bool is_png_file(const char* path) {
+    std::FILE* file = std::fopen(path, "rb");
+    if (file == nullptr) {
+        return false;  // the SGI reader reports the missing file
+    }
+    unsigned char signature[8];
+    const bool png = std::fread(signature, 1, sizeof signature, file) == sizeof signature &&
+                     png_sig_cmp(signature, 0, sizeof signature) == 0;
+    std::fclose(file);
+    return png;
+}
+
+int png_to_sgi(const char* in, const char* out, SgiStorage storage) {
+    std::FILE* file = std::fopen(in, "rb");
+    if (file == nullptr) {
+        std::perror(in);
+        return exit_failure;
+    }
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, const_cast<char*>(in),
+                                             png_failure, png_warning_ignored);
+    png_infop info = png == nullptr ? nullptr : png_create_info_struct(png);
+    if (info == nullptr) {
+        fail(in, "out of memory");
+    }
+    png_init_io(png, file);
+    png_read_info(png, info);
+    png_set_expand(png);
+    png_set_strip_16(png);
+    png_read_update_info(png, info);
+
+    const png_uint_32 width = png_get_image_width(png, info);
+    const png_uint_32 height = png_get_image_height(png, info);
+    const int channels = png_get_channels(png, info);
+    if (width > max_sgi_side || height > max_sgi_side) {
+        fail(in, "larger than 65535 pixels on a side, too large for an SGI file");
+    }
+    const std::size_t row_bytes = png_get_rowbytes(png, info);
+    std::vector<unsigned char> pixels(row_bytes * height);
+    std::vector<png_bytep> rows(height);
+    // PNG rows run top to bottom, SGI rows bottom to top.
+    for (png_uint_32 y = 0; y < height; ++y) {
+        rows[y] = pixels.data() + (height - 1 - y) * row_bytes;
+    }
+    png_read_image(png, rows.data());
+    png_read_end(png, nullptr);
+    png_destroy_read_struct(&png, &info, nullptr);
+    std::fclose(file);
+
+    if (!write_sgi_image(out, pixels.data(), static_cast<int>(width), static_cast<int>(height),
+                         channels, storage)) {
+        std::perror(out);
+        return exit_failure;
+    }
+    return 0;
+}
+
+int sgi_to_png(const char* in, const char* out) {
+    std::int32_t width = 0;
+    std::int32_t height = 0;
+    std::int32_t components = 0;
+    unsigned char* rgba = load_rgba_image(in, &width, &height, &components);
+    if (rgba == nullptr) {
+        std::fprintf(stderr, "Out of memory!\n");
+        return exit_failure;
+    }
+    const int channels = components >= 4 ? 4 : components == 3 ? 3 : 1;
+    const int color_type = channels == 4   ? PNG_COLOR_TYPE_RGB_ALPHA
+                           : channels == 3 ? PNG_COLOR_TYPE_RGB
+                                           : PNG_COLOR_TYPE_GRAY;
+    const std::size_t w = static_cast<std::size_t>(width);
+    const std::size_t h = static_cast<std::size_t>(height);
+    std::vector<unsigned char> row(w * channels);
+
+    std::FILE* file = std::fopen(out, "wb");
+    if (file == nullptr) {
+        std::perror(out);
+        std::free(rgba);
+        return exit_failure;
+    }
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, const_cast<char*>(out),
+                                              png_failure, png_warning_ignored);
+    png_infop info = png == nullptr ? nullptr : png_create_info_struct(png);
+    if (info == nullptr) {
+        fail(out, "out of memory");
+    }
+    png_init_io(png, file);
+    png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
+                 color_type, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                 PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    // The buffer holds the bottom row first; the PNG starts at the top.
+    for (std::size_t y = h; y-- > 0;) {
+        const unsigned char* src = rgba + y * w * 4;
+        for (std::size_t x = 0; x < w; ++x) {
+            for (int c = 0; c < channels; ++c) {
+                row[x * channels + c] = src[x * 4 + c];
+            }
+        }
+        png_write_row(png, row.data());
+    }
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    std::free(rgba);
+    if (std::fclose(file) != 0) {
+        std::perror(out);
+        return exit_failure;
+    }
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    SgiStorage storage = SgiStorage::rle;
+    bool storage_given = false;
+    const char* paths[2] = {nullptr, nullptr};
+    int path_count = 0;
+    for (int i = 1; i < argc; ++i) {
+        const char* arg = argv[i];
+        if (std::strcmp(arg, "-h") == 0 || std::strcmp(arg, "--help") == 0) {
+            std::fputs(usage_text, stdout);
+            return 0;
+        }
+        if (std::strcmp(arg, "--verbatim") == 0 || std::strcmp(arg, "--rle") == 0) {
+            storage = arg[2] == 'v' ? SgiStorage::verbatim : SgiStorage::rle;
+            storage_given = true;
+        } else if (arg[0] == '-' && arg[1] != '\0') {
+            std::fprintf(stderr, "sgiconv: unknown option %s\n\n%s", arg, usage_text);
+            return exit_usage;
+        } else if (path_count < 2) {
+            paths[path_count++] = arg;
+        } else {
+            std::fprintf(stderr, "sgiconv: too many arguments\n\n%s", usage_text);
+            return exit_usage;
+        }
+    }
+    if (path_count != 2) {
+        std::fputs(usage_text, stderr);
+        return exit_usage;
+    }
+    if (is_png_file(paths[0])) {
+        return png_to_sgi(paths[0], paths[1], storage);
+    }
+    if (storage_given) {
+        std::fprintf(stderr, "sgiconv: --verbatim and --rle apply only when writing SGI\n");
+        return exit_usage;
+    }
+    return sgi_to_png(paths[0], paths[1]);
+}
