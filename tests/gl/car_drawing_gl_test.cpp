@@ -10,22 +10,14 @@
 #include "sim/car_state.h"
 #include "sim/crash_debris.h"
 #include "tests/gl/gl_window.h"
+#include "tests/support/race_start.h"
 
 namespace {
 
 class CarDrawingGl : public testing::Test {
 protected:
     void SetUp() override {
-        car1 = CarState{};
-        car2 = CarState{};
-        car1.pos_x = 4;
-        car2.pos_x = 5;
-        theta1 = 0;
-        rad_dist1 = 4;
-        rotation = STEER_STRAIGHT;
-        left_limit = right_limit = 0;
-        pos_y = 0.1f;
-        crashed = 0;
+        reset_race_globals();
         top_view_camera();
         glClearColor(0, 0, 0, 0);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);

@@ -5,22 +5,11 @@
 #include "fake_glut_seam.h"
 #include "sim/car_state.h"
 #include "sim/crash_debris.h"
+#include "tests/support/race_start.h"
 
 void reset_all_globals() {
-    car1 = CarState{};
-    car2 = CarState{};
-    car1.pos_x = 4;
-    car2.pos_x = 5;
-    theta1 = 0;
-    rad_dist1 = 4;
-    rotation = STEER_STRAIGHT;
-    left_limit = 0;
-    right_limit = 0;
-    pos_y = 0.1f;
-    crashed = 0;
-    debris = CrashDebris{};
+    reset_race_globals();
 
-    debug_mode = 0;
     fog_on = 0;
     reflections_on = 0;
     shadows_on = 0;
