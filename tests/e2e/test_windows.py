@@ -1,0 +1,53 @@
+"""The two windows: titles, sizes and positions; the driver window takes no
+input; Esc in the main window ends the program with status 0."""
+
+import time
+import unittest
+
+import dravelle_e2e as e2e
+
+
+class WindowsTest(unittest.TestCase):
+    def test_windows_have_their_titles_sizes_and_positions(self):
+        program = e2e.start_program(self)
+        cases = [
+            # title, (x, y, width, height)
+            (e2e.DRIVER_TITLE, (620, 300, 300, 300)),
+            (e2e.MAIN_TITLE, (0, 0, 600, 400)),
+        ]
+        for title, geometry in cases:
+            with self.subTest(title=title):
+                ids = e2e.search_visible("^%s$" % title)
+                self.assertEqual(len(ids), 1, "exactly one window titled %r" % title)
+                self.assertEqual(e2e.window_geometry(ids[0]), geometry)
+        self.assertTrue(program.running())
+
+    def test_driver_view_ignores_keys_and_the_right_button(self):
+        program = e2e.start_program(self)
+        program.enable_debug()
+
+        # Right button over the driver window: no menu opens.
+        e2e.xdotool("mousemove", "--window", program.driver_window, 150, 150, "click", 3)
+        time.sleep(0.3)
+        self.assertEqual(e2e.search_visible("^%s$" % e2e.MENU_NAME), [])
+
+        # A (speed), R and Esc (exit) sent to the driver window change nothing:
+        # car2 keeps its start corners and the program keeps running.
+        program.keys("a", "a", "Escape", window=program.driver_window)
+        mark = program.mark()
+        blocks = program.wait_ticks(10, mark, timeout=20)
+        corners = [b for b in blocks if b.kind == "corners"]
+        self.assertTrue(corners)
+        for block in corners:
+            self.assertEqual(block.c2x, e2e.CAR2_START_CORNERS_X)
+            self.assertEqual(block.c2z, e2e.CAR2_START_CORNERS_Z)
+        self.assertTrue(program.running())
+
+    def test_escape_in_the_main_window_exits_with_status_0(self):
+        program = e2e.start_program(self)
+        program.keys("Escape")
+        self.assertEqual(program.wait_exit(), 0)
+
+
+if __name__ == "__main__":
+    e2e.run_tests()
