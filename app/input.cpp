@@ -59,15 +59,20 @@ void stop_following() {
     car2.camera_mount = 0;
 }
 
+// Every preset but the top view keeps the world's up.
+void level_up() {
+    up_x = 0;
+    up_y = 1;
+    up_z = 0;
+}
+
 void apply_digit_preset(const DigitPreset& preset) {
     if (!preset.mount) {
         eye_x = preset.eye[0];
         eye_z = preset.eye[2];
     }
     eye_y = preset.eye[1];
-    up_x = 0;
-    up_y = 1;
-    up_z = 0;
+    level_up();
     stop_following();
     CarState& followed = preset.car == FOLLOW_CAR1 ? car1 : car2;
     followed.camera_target = 1;
@@ -81,9 +86,7 @@ void apply_fixed_camera(const FixedCamera& camera) {
     center_x = camera.center[0];
     center_y = camera.center[1];
     center_z = camera.center[2];
-    up_x = 0;
-    up_y = 1;
-    up_z = 0;
+    level_up();
     stop_following();
 }
 
@@ -127,16 +130,16 @@ void reset_camera() {
 }
 
 void reset_race() {
-    car1.pos_x = 4;
+    car1.pos_x = CAR1_START_X;
     car1.pos_z = 0;
     theta1 = 0;
-    rad_dist1 = 4;
+    rad_dist1 = START_LANE_OFFSET;
     car1.turn_angle = 0;
     car1.heading = 0;
     rotation = STEER_STRAIGHT;
     left_limit = 0;
     right_limit = 0;
-    car2.pos_x = 5;
+    car2.pos_x = CAR2_START_X;
     car2.pos_z = 0;
     last_mouse_x = 0;
     car2.turn_angle = 0;

@@ -42,14 +42,14 @@ void init() {
     const GLfloat global_ambient[] = {0, 0, 0, 1};
     glLightModelfv(GL_LIGHT_MODEL_AMBIENT, global_ambient);
 
-    car1.pos_x = 4;
+    car1.pos_x = CAR1_START_X;
     car1.pos_z = 0;
     car1.turn_angle = 0;
     car1.heading = 0;
     car1.camera_target = 0;
     car1.camera_mount = 0;
 
-    car2.pos_x = 5;
+    car2.pos_x = CAR2_START_X;
     car2.pos_z = 0;
     car2.turn_angle = 0;
     car2.heading = 0;

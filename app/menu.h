@@ -1,6 +1,8 @@
 // The pop-up menu of the main window.
 #pragma once
 
+#include "sim/car_state.h"
+
 // Menu values. 0 belongs to the separator lines.
 constexpr int SURFACE_CHOICE = 1;
 constexpr int TRACK_CHOICE = 2;
@@ -17,7 +19,7 @@ constexpr int ALL_OFF_CHOICE = 12;
 constexpr int SEPARATOR_VALUE = 0;
 
 // Ride height of both cars with each model.
-constexpr float PRIMARY_MODEL_RIDE_HEIGHT = 0.1f;
+constexpr float PRIMARY_MODEL_RIDE_HEIGHT = PRIMARY_RIDE_HEIGHT;
 constexpr float ALTERNATE_MODEL_RIDE_HEIGHT = 0.05f;
 
 struct MenuEntry {

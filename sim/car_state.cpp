@@ -5,10 +5,10 @@ CarState car1 = {};
 CarState car2 = {};
 
 float theta1 = 0;
-float rad_dist1 = 4;
+float rad_dist1 = START_LANE_OFFSET;
 int rotation = STEER_STRAIGHT;
 int left_limit = 0;
 int right_limit = 0;
 
-float pos_y = 0.1f;
+float pos_y = PRIMARY_RIDE_HEIGHT;
 int crashed = 0;

@@ -14,6 +14,14 @@ constexpr int STEER_STRAIGHT = 0;
 constexpr int STEER_LEFT = 1;   // towards the inside of the oval
 constexpr int STEER_RIGHT = 2;  // towards the outside
 
+// The start grid, restored by the reset: both cars on the start straight at
+// z = 0, car1 in the lane at offset 4 and car2 one unit further out.
+constexpr float CAR1_START_X = 4;
+constexpr float CAR2_START_X = 5;
+constexpr float START_LANE_OFFSET = CAR1_START_X;
+// Ride height of the primary car model, the one shown at start.
+constexpr float PRIMARY_RIDE_HEIGHT = 0.1f;
+
 struct CarState {
     float pos_x;
     float pos_z;

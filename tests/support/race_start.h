@@ -10,14 +10,14 @@
 inline void reset_race_globals() {
     car1 = CarState{};
     car2 = CarState{};
-    car1.pos_x = 4;
-    car2.pos_x = 5;
+    car1.pos_x = CAR1_START_X;
+    car2.pos_x = CAR2_START_X;
     theta1 = 0;
-    rad_dist1 = 4;
+    rad_dist1 = START_LANE_OFFSET;
     rotation = STEER_STRAIGHT;
     left_limit = 0;
     right_limit = 0;
-    pos_y = 0.1f;
+    pos_y = PRIMARY_RIDE_HEIGHT;
     crashed = 0;
     debug_mode = 0;
     debris = CrashDebris{};
