@@ -8,3 +8,10 @@ void Environment::advance_spin() {
         spin_angle -= 360;
     }
 }
+
+// Textures are kept per window context here.
+void Environment::load_texture(const char* file_name) {
+    (void)file_name;
+}
+
+void Environment::make_checker_image() {}

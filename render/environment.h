@@ -26,8 +26,26 @@ public:
           buildings_textured(0),
           signs_textured(0) {}
 
+    // Makes the picture in `file_name` the bound 2D texture of the current
+    // window and turns texturing on; the caller disables GL_TEXTURE_2D.
+    void load_texture(const char* file_name);
+    // Fills checker_image: 8 x 8 squares of 8 pixels, black at the origin.
+    void make_checker_image();
     // Turns the spinning sign by 2 degrees; called once per simulation tick.
     void advance_spin();
+
+    // The floor: the oval track (unlit, in the current colour or gravel) and
+    // the grass field around it.
+    void draw_track();
+    void draw_ground();
+
+    // Every fixed object of the stadium; nonzero `shadow` draws the shadow
+    // version (SHADOW_MATERIAL, no textures).
+    void draw_scenery(int shadow);
+    void draw_building(const char* logo_file);
+    void draw_sign(const char* image_file, float board_bottom);
+    void draw_banner(const char* image_file, int two_sided);
+    void draw_spinning_sign();
 
     GLUquadric* quadric;
     int image_width;

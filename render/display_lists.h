@@ -1,0 +1,13 @@
+// The scene's two fixed display list names. What they hold never changes, so
+// each window's context compiles them once, on first use.
+#pragma once
+
+#include <GL/gl.h>
+
+constexpr GLuint TRACK_END_LIST = 1;  // half annulus of a track end
+constexpr GLuint POLE_LIST = 2;       // cylinder of a sign or banner pole
+
+// Call the list in the current context, compiling it first if this context
+// has not got it yet.
+void call_track_end_list();
+void call_pole_list();
