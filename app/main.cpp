@@ -5,85 +5,18 @@
 #include <cstdlib>
 #include <ctime>
 
-#include "app/display.h"
-#include "app/input.h"
-#include "app/menu.h"
-#include "app/shell_state.h"
 #include "app/simulation_tick.h"
+#include "app/startup.h"
 #include "render/scene_passes.h"
-#include "sim/car_state.h"
-
-namespace {
-
-constexpr unsigned int DISPLAY_MODE =
-    GLUT_DOUBLE | GLUT_RGBA | GLUT_DEPTH | GLUT_STENCIL | GLUT_MULTISAMPLE;
-static_assert(DISPLAY_MODE == 178, "double, RGBA, depth, stencil, multisample");
-
-struct WindowPlacement {
-    const char* title;
-    int width, height;
-    int x, y;
-};
-
-constexpr WindowPlacement DRIVER_WINDOW = {"Driver View", 300, 300, 620, 300};
-constexpr WindowPlacement MAIN_WINDOW = {"Dravelle Simulation", 600, 400, 0, 0};
-
-int create_window(const WindowPlacement& placement) {
-    glutInitWindowSize(placement.width, placement.height);
-    glutInitWindowPosition(placement.x, placement.y);
-    return glutCreateWindow(placement.title);
-}
-
-void init() {
-    // Issued before any window exists, so no context receives them: both
-    // windows keep GL's initial state, and the fog set-up clears per frame.
-    glClearColor(0, 0, 0, 0);
-    glShadeModel(GL_SMOOTH);
-    const GLfloat global_ambient[] = {0, 0, 0, 1};
-    glLightModelfv(GL_LIGHT_MODEL_AMBIENT, global_ambient);
-
-    car1.pos_x = CAR1_START_X;
-    car1.pos_z = 0;
-    car1.turn_angle = 0;
-    car1.heading = 0;
-    car1.camera_target = 0;
-    car1.camera_mount = 0;
-
-    car2.pos_x = CAR2_START_X;
-    car2.pos_z = 0;
-    car2.turn_angle = 0;
-    car2.heading = 0;
-    car2.camera_target = 0;
-    car2.camera_mount = 0;
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
     glutInit(&argc, argv);
-    glutInitDisplayMode(DISPLAY_MODE);
-    init();
+    glutInitDisplayMode(startup_display_mode());
+    init_start_state();
     std::srand(static_cast<unsigned int>(std::time(nullptr)));
 
-    // The driver window takes no input and has no menu.
-    driver_window = create_window(DRIVER_WINDOW);
-    glutDisplayFunc(display);
-    glutReshapeFunc(reshape);
-
-    main_window = create_window(MAIN_WINDOW);
-    glutDisplayFunc(display);
-    glutReshapeFunc(reshape);
+    create_windows();
     glutIdleFunc(simulation_tick);
-    glutMotionFunc(handle_mouse_motion);
-    glutKeyboardFunc(handle_key);
-    glutSpecialFunc(handle_special_key);
-
-    // The main window is current, so the menu belongs to it.
-    glutCreateMenu(handle_menu);
-    for (const MenuEntry& entry : MENU_ENTRIES) {
-        glutAddMenuEntry(entry.label, entry.value);
-    }
-    glutAttachMenu(GLUT_RIGHT_BUTTON);
 
     build_shadow_matrix(shadow_matrix, shadow_plane, light_position);
 
