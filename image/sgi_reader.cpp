@@ -330,25 +330,25 @@ const char* sgi_failure_text(SgiFailure failure) {
     return "unknown failure";
 }
 
-void refuse_sgi_file(const char* name, SgiStatus status) {
+std::string sgi_failure_message(const char* name, SgiStatus status) {
     switch (status.failure) {
         case SgiFailure::out_of_memory:
         case SgiFailure::no_pixel_memory:
-            std::fprintf(stderr, "Out of memory!\n");
-            break;
+            return "Out of memory!\n";
         case SgiFailure::cannot_open:
-            errno = status.error_number;
-            std::perror(name);
-            break;
-        default:
+            return std::string(name) + ": " + std::strerror(status.error_number) + "\n";
+        default: {
+            std::string line = std::string(name) + ": " + sgi_failure_text(status.failure);
             if (status.error_number != 0) {
-                std::fprintf(stderr, "%s: %s: %s\n", name, sgi_failure_text(status.failure),
-                             std::strerror(status.error_number));
-            } else {
-                std::fprintf(stderr, "%s: %s\n", name, sgi_failure_text(status.failure));
+                line += std::string(": ") + std::strerror(status.error_number);
             }
-            break;
+            return line + "\n";
+        }
     }
+}
+
+void refuse_sgi_file(const char* name, SgiStatus status) {
+    std::fputs(sgi_failure_message(name, status).c_str(), stderr);
     std::exit(1);
 }
 

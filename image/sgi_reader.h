@@ -18,6 +18,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <string>
 
 constexpr std::uint64_t SGI_MAX_PIXELS = std::uint64_t{8192} * 8192;
 constexpr long SGI_HEADER_SIZE = 512;
@@ -103,5 +104,13 @@ SgiStatus sgi_load(const char* name, std::int32_t* width, std::int32_t* height,
 // What is wrong, in a few words, for the message after the file name.
 const char* sgi_failure_text(SgiFailure failure);
 
-// Prints the message for `status` about file `name` and exits with status 1.
+// The whole line, newline included, that load_rgba_image prints for `status`
+// about file `name` before it ends the program: "Out of memory!", perror's
+// form for a file that cannot be opened, else the name and what is wrong.
+// A caller that must survive a bad file (reloading a picture it already
+// shows) calls sgi_load and, on failure, prints this line and carries on.
+std::string sgi_failure_message(const char* name, SgiStatus status);
+
+// Prints sgi_failure_message for `status` about file `name` on the standard
+// error stream and exits with status 1.
 [[noreturn]] void refuse_sgi_file(const char* name, SgiStatus status);

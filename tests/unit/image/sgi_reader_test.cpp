@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <regex>
 #include <string>
@@ -212,6 +213,27 @@ TEST(Reader, MissingFileIsReportedWithPerror) {
                 "^" + regex_escaped(path) + ": No such file or directory\n$");
 }
 
+// The line a reloading caller prints and carries on: the same line
+// load_rgba_image prints before it ends the program.
+TEST(Reader, FailureMessageIsTheLineTheLoaderPrints) {
+    struct Case {
+        SgiStatus status;
+        const char* line;
+    };
+    const Case cases[] = {
+        {{SgiFailure::cannot_open, ENOENT}, "gravel1.rgb: No such file or directory\n"},
+        {{SgiFailure::cannot_open, EACCES}, "gravel1.rgb: Permission denied\n"},
+        {{SgiFailure::out_of_memory, 0}, "Out of memory!\n"},
+        {{SgiFailure::no_pixel_memory, 0}, "Out of memory!\n"},
+        {{SgiFailure::row_short, 0},
+         "gravel1.rgb: compressed row decodes to less than the width\n"},
+        {{SgiFailure::read_error, EIO}, "gravel1.rgb: read error: Input/output error\n"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(sgi_failure_message("gravel1.rgb", c.status), c.line);
+    }
+}
+
 TEST(Reader, SizesAreReportedBeforeAnyPixelIsRead) {
     // The last row read (blue, top row) decodes short.
     const Bytes good = {0x02, 5, 0};
@@ -385,6 +407,8 @@ TEST_P(Malformed, CoreReportsTheFailureAndKeepsNothing) {
     const SgiStatus status = sgi_load(path.c_str(), &w, &h, &components, &pixels);
     EXPECT_EQ(status.failure, c.failure);
     EXPECT_EQ(pixels, nullptr);
+    // What a caller that survives the file would print.
+    EXPECT_EQ(sgi_failure_message(path.c_str(), status), path + ": " + c.message + "\n");
 }
 
 TEST_P(Malformed, IsRefusedWithOneLineNamingTheFile) {
