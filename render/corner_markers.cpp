@@ -3,30 +3,17 @@
 #include <GL/gl.h>
 #include <GL/glu.h>
 
+#include "render/environment.h"
 #include "sim/car_state.h"
 #include "sim/collision.h"
 #include "sim/debug_mode.h"
 
 namespace {
 
-// Shared with the scenery's poles, which compile their own cylinder into it;
-// so it is compiled again right before every use.
-constexpr GLuint POLE_LIST = 2;
-
 constexpr GLdouble MARKER_RADIUS = 0.01;
 constexpr GLdouble MARKER_LENGTH = 2;
 constexpr GLint MARKER_SUBDIVISIONS = 30;
 constexpr GLfloat MARKER_TOP_Y = 1;  // the pole reaches from y = 1 down to y = -1
-
-// GLU quadrics hold no GL objects, so one serves every window.
-GLUquadric* marker_quadric() {
-    static GLUquadric* quadric = nullptr;
-    if (quadric == nullptr) {
-        quadric = gluNewQuadric();
-        gluQuadricDrawStyle(quadric, GLU_FILL);
-    }
-    return quadric;
-}
 
 void draw_markers(const CarState& car) {
     for (int k = 0; k < 4; ++k) {
@@ -51,15 +38,14 @@ void update_corners() {
     print_corners();
 }
 
+// Drawn straight from the scene's quadric: the markers show only in debug
+// mode, and a list of their own would only add a name to keep apart from the
+// poles' list.
 void draw_corner_marker(float x, float z) {
-    glNewList(POLE_LIST, GL_COMPILE);
-    gluCylinder(marker_quadric(), MARKER_RADIUS, MARKER_RADIUS, MARKER_LENGTH, MARKER_SUBDIVISIONS,
-                MARKER_SUBDIVISIONS);
-    glEndList();
-
     glPushMatrix();
     glTranslatef(x, MARKER_TOP_Y, z);
     glRotatef(90, 1, 0, 0);  // the cylinder's axis from +z to -y
-    glCallList(POLE_LIST);
+    gluCylinder(environment.fill_quadric(), MARKER_RADIUS, MARKER_RADIUS, MARKER_LENGTH,
+                MARKER_SUBDIVISIONS, MARKER_SUBDIVISIONS);
     glPopMatrix();
 }

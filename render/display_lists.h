@@ -5,7 +5,7 @@
 #include <GL/gl.h>
 
 constexpr GLuint TRACK_END_LIST = 1;  // half annulus of a track end
-constexpr GLuint POLE_LIST = 2;       // cylinder of a sign or banner pole
+constexpr GLuint POLE_LIST = 2;       // sign and banner pole: radius 0.05, 3 long along +z
 
 // Call the list in the current context, compiling it first if this context
 // has not got it yet.

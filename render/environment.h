@@ -28,9 +28,14 @@ public:
 
     // Makes the picture in `file_name` the bound 2D texture of the current
     // window and turns texturing on; the caller disables GL_TEXTURE_2D.
+    // Each window keeps one texture object per file, read and uploaded on
+    // first use and again only when the file has changed on disk.
     void load_texture(const char* file_name);
     // Fills checker_image: 8 x 8 squares of 8 pixels, black at the origin.
     void make_checker_image();
+    // The scene's one GLU quadric (fill style), made on first use into
+    // `quadric`. Quadrics hold no GL objects, so every window shares it.
+    GLUquadric* fill_quadric();
     // Turns the spinning sign by 2 degrees; called once per simulation tick.
     void advance_spin();
 
@@ -48,10 +53,16 @@ public:
     void draw_spinning_sign();
 
     GLUquadric* quadric;
+    // The picture most recently read from a file, in any window: its sizes
+    // and its RGBA pixels (owned here, released when the next read replaces
+    // them). Steady frames read nothing, so these change only when a file is
+    // first used in a window or has changed on disk.
     int image_width;
     int image_height;
     int image_components;
     unsigned char* image_pixels;
+    // The texture objects last bound by load_texture or the checker strip,
+    // and by the track's gravel, in the window drawn last.
     GLuint texture_id;
     GLuint gravel_texture_id;
     unsigned char checker_image[64 * 64 * 4];

@@ -1,9 +1,12 @@
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "render/corner_markers.h"
+#include "render/display_lists.h"
 #include "tests/gl/gl_window.h"
 
 namespace {
@@ -71,7 +74,25 @@ TEST(CornerMarkerGl, IsAThinUprightPoleThroughTheGroundPoint) {
     EXPECT_NEAR(low, -1.0f, 0.02f);
     EXPECT_NEAR(high, 1.0f, 0.02f);
     EXPECT_EQ(modelview_depth(), before);
-    EXPECT_TRUE(glIsList(2)) << "the pole is compiled into its display list";
+}
+
+// The markers draw their own cylinder: the sign poles' list keeps its pole
+// (radius 0.05, from its base 3 along +z) however often a marker is drawn.
+TEST(CornerMarkerGl, LeavesThePoleListAlone) {
+    glViewport(0, 0, GL_TEST_WINDOW_SIZE, GL_TEST_WINDOW_SIZE);
+    call_pole_list();
+    draw_corner_marker(1, 1);
+    const auto vertices = feedback_vertices([] { call_pole_list(); });
+    ASSERT_FALSE(vertices.empty());
+    float low = 1e9f, high = -1e9f, widest = 0;
+    for (const auto& v : vertices) {
+        widest = std::max(widest, std::hypot(v[0], v[1]));
+        low = std::min(low, v[2]);
+        high = std::max(high, v[2]);
+    }
+    EXPECT_NEAR(widest, 0.05f, 0.005f);
+    EXPECT_NEAR(low, 0.0f, 0.02f);
+    EXPECT_NEAR(high, 3.0f, 0.02f);
 }
 
 }  // namespace

@@ -1,0 +1,315 @@
+// The scene as draw_scene composes it, read back from the back buffer at
+// world points projected with the window's own matrices.
+#include <GL/gl.h>
+#include <GL/glu.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "app/display.h"
+#include "render/environment.h"
+#include "render/scene_passes.h"
+#include "sim/debug_mode.h"
+#include "tests/gl/gl_window.h"
+#include "tests/gl/picture_folder.h"
+#include "tests/support/race_start.h"
+
+namespace {
+
+constexpr Rgb GRAVEL = {0, 0, 255};
+constexpr Rgb GRASS = {255, 0, 255};
+constexpr Rgb NEW_GRAVEL = {255, 0, 0};
+
+// Every picture the scene may read, each in a colour of its own.
+struct NamedColour {
+    const char* name;
+    Rgb colour;
+};
+constexpr NamedColour SCENE_PICTURES[] = {
+    {"gravel1.rgb", GRAVEL},        {"grass2.rgb", GRASS},          {"stone3.rgb", {128, 128, 0}},
+    {"duvidov.rgb", {0, 128, 128}}, {"vok_id.rgb", {128, 0, 128}},  {"dorvane.rgb", {255, 128, 0}},
+    {"vok_dis.rgb", {0, 255, 128}}, {"opengl1.rgb", {128, 0, 255}}, {"banner.rgb", {255, 255, 128}},
+    {"info.rgb", {64, 192, 255}},
+};
+
+// The ground under GL_LIGHT0 from (-5, 15, 5) with normal (0, 1, 0), plus
+// GL's initial global ambient of 0.2: material x (0.2 + 15 / sqrt(275)).
+constexpr float GROUND_LIGHT = 0.2f + 0.904534f;
+constexpr std::array<float, 3> LIT_GROUND = {0.1f * GROUND_LIGHT, 0.6f * GROUND_LIGHT,
+                                             0.2f * GROUND_LIGHT};
+
+struct WorldPoint {
+    double x, y, z;
+};
+constexpr WorldPoint BACKGROUND = {-9, 0, 0};  // beyond the ground's -x edge
+constexpr WorldPoint TRACK_POINTS[] = {{4.5, 0, 4}, {-4.5, 0, -4}, {-3.5, 0, -10}, {3.5, 0, 10}};
+constexpr WorldPoint GROUND_POINTS[] = {{0, 0, 0}, {-6.5, 0, 2}};
+
+std::array<float, 3> colour_at(const WorldPoint& p) {
+    const auto w = project(p.x, p.y, p.z);
+    return pixel_at(static_cast<int>(w[0]), static_cast<int>(w[1]));
+}
+
+GLint stencil_at(const WorldPoint& p) {
+    const auto w = project(p.x, p.y, p.z);
+    GLint value = -1;
+    glReadBuffer(GL_BACK);
+    glReadPixels(static_cast<int>(w[0]), static_cast<int>(w[1]), 1, 1, GL_STENCIL_INDEX, GL_INT,
+                 &value);
+    return value;
+}
+
+void expect_colour(const std::array<float, 3>& got, const std::array<float, 3>& want) {
+    for (int c = 0; c < 3; ++c) {
+        EXPECT_NEAR(got[c], want[c], COLOUR_TOLERANCE) << "channel " << c;
+    }
+}
+
+std::array<float, 3> half_of(Rgb colour) {
+    return {channel(colour[0]) / 2, channel(colour[1]) / 2, channel(colour[2]) / 2};
+}
+
+// Straight down onto the middle of the start/finish strip from 1.5 up, close
+// enough that each checker square covers over a dozen pixels.
+void strip_camera() {
+    top_view_camera();
+    glLoadIdentity();
+    gluLookAt(4.5, 1.5, -1, 4.5, 0, -1, 1, 0, 0);
+}
+
+void set_all_toggles(int value) {
+    fog_on = reflections_on = shadows_on = value;
+    environment.track_textured = environment.surface_textured = value;
+    environment.buildings_textured = environment.signs_textured = value;
+}
+
+class SceneGl : public testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        folder_ = std::make_unique<PictureFolder>();
+        for (const NamedColour& picture : SCENE_PICTURES) {
+            PictureFolder::write_solid(picture.name, picture.colour);
+        }
+    }
+    static void TearDownTestSuite() { folder_.reset(); }
+
+    void SetUp() override {
+        reset_race_globals();
+        set_all_toggles(0);
+        camera_ = top_view_camera;
+    }
+    void TearDown() override { set_all_toggles(0); }
+
+    // One frame as the display callback draws it, short of the swap, so the
+    // back buffer can be read.
+    void frame() {
+        glClear(frame_clear_mask());
+        camera_();
+        draw_scene();
+    }
+    // The clear colour a fog change sets shows from the frame after it.
+    void two_frames() {
+        frame();
+        frame();
+    }
+
+    static std::unique_ptr<PictureFolder> folder_;
+    void (*camera_)() = top_view_camera;
+};
+
+std::unique_ptr<PictureFolder> SceneGl::folder_;
+
+TEST_F(SceneGl, BackgroundTurnsFogGreyFromTheNextFrame) {
+    two_frames();
+    expect_colour(colour_at(BACKGROUND), {0, 0, 0});
+
+    fog_on = 1;
+    frame();
+    expect_colour(colour_at(BACKGROUND), {0, 0, 0});
+    frame();
+    expect_colour(colour_at(BACKGROUND), {0.5f, 0.5f, 0.5f});
+
+    fog_on = 0;
+    frame();
+    expect_colour(colour_at(BACKGROUND), {0.5f, 0.5f, 0.5f});
+    frame();
+    expect_colour(colour_at(BACKGROUND), {0, 0, 0});
+}
+
+TEST_F(SceneGl, TrackIsHalfGreyOverTheBlackBackground) {
+    two_frames();
+    for (const WorldPoint& p : TRACK_POINTS) {
+        SCOPED_TRACE(testing::Message() << "track at " << p.x << ", " << p.z);
+        expect_colour(colour_at(p), {0.25f, 0.25f, 0.25f});
+    }
+}
+
+TEST_F(SceneGl, GroundIsLitGreen) {
+    two_frames();
+    for (const WorldPoint& p : GROUND_POINTS) {
+        SCOPED_TRACE(testing::Message() << "ground at " << p.x << ", " << p.z);
+        expect_colour(colour_at(p), LIT_GROUND);
+    }
+}
+
+TEST_F(SceneGl, TrackAndGroundTexturesShowExactlyWhileTheirTogglesAreOn) {
+    struct Case {
+        int track, surface;
+    };
+    for (const Case c : {Case{0, 0}, Case{1, 0}, Case{0, 1}, Case{1, 1}}) {
+        SCOPED_TRACE(testing::Message() << "track " << c.track << " surface " << c.surface);
+        environment.track_textured = c.track;
+        environment.surface_textured = c.surface;
+        two_frames();
+        // DECAL keeps the track's alpha of 0.5, so gravel shows at half over black.
+        expect_colour(colour_at(TRACK_POINTS[0]),
+                      c.track ? half_of(GRAVEL) : std::array<float, 3>{0.25f, 0.25f, 0.25f});
+        expect_colour(colour_at(GROUND_POINTS[0]),
+                      c.surface ? std::array<float, 3>{1, 0, 1} : LIT_GROUND);
+    }
+}
+
+TEST_F(SceneGl, CheckerStripLiesOnTheStraightOnlyWithTheTrackTexture) {
+    camera_ = strip_camera;
+    // Checker squares 3 and 4 across (s) in row 3 along (t): 8 squares each
+    // way over x 3..6 and z -0.5..-1.5, black where the parities agree.
+    const WorldPoint black_square = {3 + 3 * (3.5 / 8), 0, -0.5 - 3.5 / 8};
+    const WorldPoint white_square = {3 + 3 * (4.5 / 8), 0, -0.5 - 3.5 / 8};
+
+    environment.track_textured = 1;
+    two_frames();
+    // Half of the checker over half of the gravel over black.
+    const auto gravel = half_of(GRAVEL);
+    expect_colour(colour_at(black_square), {gravel[0] / 2, gravel[1] / 2, gravel[2] / 2});
+    expect_colour(colour_at(white_square),
+                  {0.5f + gravel[0] / 2, 0.5f + gravel[1] / 2, 0.5f + gravel[2] / 2});
+
+    environment.track_textured = 0;
+    two_frames();
+    expect_colour(colour_at(black_square), {0.25f, 0.25f, 0.25f});
+    expect_colour(colour_at(white_square), {0.25f, 0.25f, 0.25f});
+}
+
+TEST_F(SceneGl, ReflectionMarksOnlyTheTrackInTheStencil) {
+    reflections_on = 1;
+    two_frames();
+    for (const WorldPoint& p : TRACK_POINTS) {
+        EXPECT_EQ(stencil_at(p), 1) << "track at " << p.x << ", " << p.z;
+        // With nothing above the floor to mirror, the track looks as it does without.
+        expect_colour(colour_at(p), {0.25f, 0.25f, 0.25f});
+    }
+    for (const WorldPoint& p : GROUND_POINTS) {
+        EXPECT_EQ(stencil_at(p), 0) << "ground at " << p.x << ", " << p.z;
+    }
+    EXPECT_EQ(stencil_at(BACKGROUND), 0);
+}
+
+TEST_F(SceneGl, LeavesTheStateItPromisesInEveryToggleCombination) {
+    constexpr int TOGGLES = 8;
+    for (int bits = 0; bits < (1 << TOGGLES); ++bits) {
+        fog_on = bits & 1;
+        reflections_on = (bits >> 1) & 1;
+        shadows_on = (bits >> 2) & 1;
+        environment.track_textured = (bits >> 3) & 1;
+        environment.surface_textured = (bits >> 4) & 1;
+        environment.buildings_textured = (bits >> 5) & 1;
+        environment.signs_textured = (bits >> 6) & 1;
+        debug_mode = (bits >> 7) & 1;
+        SCOPED_TRACE(testing::Message() << "toggle bits " << bits);
+
+        const GLint depth = modelview_depth();
+        testing::internal::CaptureStdout();  // the debug corner lines
+        frame();
+        testing::internal::GetCapturedStdout();
+        EXPECT_EQ(modelview_depth(), depth);
+        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+        EXPECT_FALSE(glIsEnabled(GL_LIGHTING));
+        EXPECT_TRUE(glIsEnabled(GL_DEPTH_TEST));
+        EXPECT_TRUE(glIsEnabled(GL_LIGHT0));
+        EXPECT_FALSE(glIsEnabled(GL_BLEND));
+        EXPECT_FALSE(glIsEnabled(GL_STENCIL_TEST));
+        EXPECT_FALSE(glIsEnabled(GL_TEXTURE_2D));
+        EXPECT_FALSE(glIsEnabled(GL_TEXTURE_GEN_S));
+        EXPECT_FALSE(glIsEnabled(GL_TEXTURE_GEN_T));
+        EXPECT_EQ(glIsEnabled(GL_FOG), fog_on ? GL_TRUE : GL_FALSE);
+        GLboolean colour_writes[4];
+        glGetBooleanv(GL_COLOR_WRITEMASK, colour_writes);
+        for (GLboolean write : colour_writes) {
+            EXPECT_TRUE(write);
+        }
+    }
+    debug_mode = 0;
+}
+
+TEST_F(SceneGl, SteadyFramesOpenNoPictureAndMakeNoObject) {
+    set_all_toggles(1);
+    frame();
+    const GlObjectCount before = count_gl_objects();
+    const GLUquadric* quadric = environment.quadric;
+    OpenWatch opens(folder_->path());
+    for (int i = 0; i < 5; ++i) {
+        frame();
+    }
+    EXPECT_EQ(opens.take_count(), 0);
+    const GlObjectCount after = count_gl_objects();
+    EXPECT_EQ(after.textures, before.textures);
+    EXPECT_EQ(after.lists, before.lists);
+    EXPECT_EQ(environment.quadric, quadric);
+    EXPECT_NE(quadric, nullptr);
+}
+
+TEST_F(SceneGl, ReplacedPictureShowsAtTheNextFrame) {
+    environment.track_textured = 1;
+    two_frames();
+    expect_colour(colour_at(TRACK_POINTS[0]), half_of(GRAVEL));
+
+    OpenWatch opens(folder_->path());
+    PictureFolder::write_solid("gravel1.rgb", NEW_GRAVEL);
+    opens.take_count();  // the writer's own opens
+    frame();
+    expect_colour(colour_at(TRACK_POINTS[0]), half_of(NEW_GRAVEL));
+    EXPECT_EQ(opens.take_count(), 1) << "read once, at the first frame after the change";
+
+    PictureFolder::write_solid("gravel1.rgb", GRAVEL);
+    frame();
+}
+
+TEST_F(SceneGl, RemovedOrBrokenPictureKeepsShowingWithOneLine) {
+    environment.track_textured = 1;
+    two_frames();
+
+    std::remove("gravel1.rgb");
+    testing::internal::CaptureStderr();
+    frame();
+    frame();
+    std::string said = testing::internal::GetCapturedStderr();
+    expect_colour(colour_at(TRACK_POINTS[0]), half_of(GRAVEL));
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+    EXPECT_NE(said.find("gravel1.rgb"), std::string::npos) << said;
+
+    // A file that is not a picture is refused the same way, once.
+    std::FILE* broken = std::fopen("gravel1.rgb", "wb");
+    std::fputs("not a picture", broken);
+    std::fclose(broken);
+    testing::internal::CaptureStderr();
+    frame();
+    frame();
+    said = testing::internal::GetCapturedStderr();
+    expect_colour(colour_at(TRACK_POINTS[0]), half_of(GRAVEL));
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+    EXPECT_NE(said.find("gravel1.rgb"), std::string::npos) << said;
+
+    // And it is taken up again once it is a sound picture.
+    PictureFolder::write_solid("gravel1.rgb", NEW_GRAVEL);
+    frame();
+    expect_colour(colour_at(TRACK_POINTS[0]), half_of(NEW_GRAVEL));
+
+    PictureFolder::write_solid("gravel1.rgb", GRAVEL);
+    frame();
+}
+
+}  // namespace
