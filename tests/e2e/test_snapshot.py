@@ -1,0 +1,182 @@
+"""The snapshot tool: its pictures, read back as PNG files, against the colours
+the scene's state gives at points projected through each window's camera; its
+messages without a display and for bad command lines.
+
+Run as: python3 test_snapshot.py PATH_TO_SNAPSHOT PICTURES_DIR, on a private
+Xvfb (scripts/with_xvfb.sh).
+"""
+
+import math
+import os
+import subprocess
+import sys
+import tempfile
+import unittest
+
+from PIL import Image
+
+SNAPSHOT = None
+PICTURES = None
+
+MAIN_SIZE = (600, 400)
+DRIVER_SIZE = (300, 300)
+
+# Both windows' perspective.
+FIELD_OF_VIEW = 60.0
+NEAR, FAR = 0.5, 80.0
+
+# The main window's start camera: straight down from 20 up, +x at the top.
+TOP_VIEW = ((0, 20, 0), (0, 0, 0), (1, 0, 0))
+# The driver view at the start: from car2 at (5, 0, 0), eye height 0.8,
+# looking 1.5 ahead (-z) at the ride height 0.1.
+DRIVER_START_VIEW = ((5, 0.8, 0), (5, 0.1, -1.5), (0, 1, 0))
+
+# car2's footprint at the start: centre (5, 0), 0.45 either side, 0.75 ahead.
+CAR2_FRONT_LEFT = (4.55, -0.75)
+CAR2_FRONT_RIGHT = (5.45, -0.75)
+
+BLACK = (0, 0, 0)
+WHITE = (255, 255, 255)
+
+
+def run_snapshot(*args, env=None, cwd=None):
+    return subprocess.run([SNAPSHOT] + [str(a) for a in args], capture_output=True, text=True,
+                          timeout=60, env=env, cwd=cwd)
+
+
+# --------------------------------------------------------------------------
+# gluLookAt and gluPerspective, to place world points in a picture
+# --------------------------------------------------------------------------
+
+def _sub(a, b):
+    return [a[i] - b[i] for i in range(3)]
+
+
+def _dot(a, b):
+    return sum(a[i] * b[i] for i in range(3))
+
+
+def _cross(a, b):
+    return [a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]]
+
+
+def _unit(a):
+    length = math.sqrt(_dot(a, a))
+    return [c / length for c in a]
+
+
+def picture_point(view, size, point):
+    """Column and row (from the top) of a world point in a PNG of a window
+    of `size` that looks through `view` = (eye, center, up)."""
+    eye, center, up = view
+    forward = _unit(_sub(center, eye))
+    side = _unit(_cross(forward, up))
+    true_up = _cross(side, forward)
+    relative = _sub(point, eye)
+    x, y, depth = _dot(relative, side), _dot(relative, true_up), _dot(relative, forward)
+    assert NEAR < depth < FAR, "point outside the view volume"
+    width, height = size
+    f = 1.0 / math.tan(math.radians(FIELD_OF_VIEW) / 2)
+    ndc_x = f / (width / height) * x / depth
+    ndc_y = f * y / depth
+    column = (ndc_x + 1) / 2 * width
+    row_from_bottom = (ndc_y + 1) / 2 * height
+    return int(column), height - 1 - int(row_from_bottom)
+
+
+def brightest_near(picture, column, row, reach=2):
+    """The brightest pixel within `reach` of (column, row): a thin line drawn
+    at a projected position may land on either side of a pixel boundary."""
+    best = (0, 0, 0)
+    for dy in range(-reach, reach + 1):
+        for dx in range(-reach, reach + 1):
+            pixel = picture.getpixel((column + dx, row + dy))
+            if sum(pixel) > sum(best):
+                best = pixel
+    return best
+
+
+class Pictures(unittest.TestCase):
+    def setUp(self):
+        self.folder = tempfile.TemporaryDirectory()
+        self.addCleanup(self.folder.cleanup)
+
+    def snapshot(self, name, *args):
+        """Runs the tool from the temporary folder with a relative output name
+        and the pictures folder given, and opens what it wrote."""
+        result = run_snapshot("--pictures", PICTURES, *args, name, cwd=self.folder.name)
+        self.assertEqual(result.returncode, 0, result.stderr)
+        return Image.open(os.path.join(self.folder.name, name)).convert("RGB")
+
+    def test_start_top_view_has_black_background(self):
+        picture = self.snapshot("top.png")
+        self.assertEqual(picture.size, MAIN_SIZE)
+        # Two units beyond the ground's -x edge nothing is drawn: the
+        # background is black while fog is off.
+        for z in (-12, 0, 12):
+            point = picture_point(TOP_VIEW, MAIN_SIZE, (-9, 0, z))
+            self.assertEqual(picture.getpixel(point), BLACK, (z, point))
+
+    def test_driver_view_shows_car2_front_corner_markers(self):
+        picture = self.snapshot("driver.png", "--window", "driver", "--debug")
+        self.assertEqual(picture.size, DRIVER_SIZE)
+        # In debug mode a white pole stands at each footprint corner, from
+        # y = -1 up to y = 1; the front two stand just ahead of the eye, near
+        # the picture's sides, leaning outwards towards the top.
+        for x, z in (CAR2_FRONT_LEFT, CAR2_FRONT_RIGHT):
+            for y in (0.2, 0.4):
+                column, row = picture_point(DRIVER_START_VIEW, DRIVER_SIZE, (x, y, z))
+                self.assertEqual(brightest_near(picture, column, row), WHITE, (x, y, z))
+            # Upside down, the lean would take the pole away from here.
+            column, row = picture_point(DRIVER_START_VIEW, DRIVER_SIZE, (x, 0.2, z))
+            self.assertEqual(brightest_near(picture, column, DRIVER_SIZE[1] - 1 - row), BLACK)
+
+
+class CommandLine(unittest.TestCase):
+    def assert_one_line(self, text):
+        self.assertEqual(len(text.splitlines()), 1, text)
+
+    def test_help_explains_the_options(self):
+        result = run_snapshot("--help")
+        self.assertEqual(result.returncode, 0)
+        self.assertIn("Usage: snapshot", result.stdout)
+        for option in ("--window", "--ticks", "--seed", "--camera", "--fog", "--steer"):
+            self.assertIn(option, result.stdout)
+
+    def test_bad_command_lines_exit_2_with_one_line(self):
+        cases = [
+            (["--bogus", "x.png"], "unknown option '--bogus'"),
+            (["--camera", "F13", "x.png"], "unknown camera key 'F13'"),
+            (["--ticks", "-1", "x.png"], "--ticks needs a whole number"),
+            (["--window", "side", "x.png"], "--window is main or driver"),
+            (["--fog"], "no output file"),
+            (["--ticks"], "--ticks needs a value"),
+        ]
+        for args, message in cases:
+            with self.subTest(args=args):
+                result = run_snapshot(*args)
+                self.assertEqual(result.returncode, 2)
+                self.assertIn(message, result.stderr)
+                self.assert_one_line(result.stderr)
+
+    def test_without_a_display_it_says_so_and_fails(self):
+        with tempfile.TemporaryDirectory() as folder:
+            output = os.path.join(folder, "none.png")
+            for display, message in ((None, "no X display"), (":4711", "cannot open the X display")):
+                with self.subTest(display=display):
+                    env = {k: v for k, v in os.environ.items() if k != "DISPLAY"}
+                    if display is not None:
+                        env["DISPLAY"] = display
+                    result = run_snapshot(output, env=env)
+                    self.assertEqual(result.returncode, 1)
+                    self.assertIn(message, result.stderr)
+                    self.assert_one_line(result.stderr)
+                    self.assertFalse(os.path.exists(output))
+
+
+if __name__ == "__main__":
+    if len(sys.argv) < 3:
+        sys.exit("usage: %s PATH_TO_SNAPSHOT PICTURES_DIR [unittest args]" % sys.argv[0])
+    SNAPSHOT, PICTURES = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
+    del sys.argv[1:3]
+    unittest.main(verbosity=2)

@@ -1,0 +1,326 @@
+#include "tools/snapshot/snapshot_options.h"
+
+#include <GL/glut.h>
+
+#include <cctype>
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+
+#include "app/menu.h"
+
+const char SNAPSHOT_USAGE[] =
+    "Usage: snapshot [OPTION...] OUT.png\n"
+    "\n"
+    "Draws one of dravelle's windows with the program's own start-up, display\n"
+    "and scene code and writes the frame to OUT.png. It opens both windows as\n"
+    "the demo does, on the X display in DISPLAY (Xvfb serves), chooses the\n"
+    "menu features and presses the keys given below in the main window, then\n"
+    "runs the race for the given number of ticks. Each tick follows one frame\n"
+    "of each window, as in the running demo, so the picture is the next frame.\n"
+    "The random generator is seeded with a fixed number, so a command line\n"
+    "always gives the same race.\n"
+    "\n"
+    "The picture files are read from the current folder, as by the demo\n"
+    "(build/pictures), or from the folder given with --pictures.\n"
+    "\n"
+    "Window, time and seed:\n"
+    "  --window main|driver  the main window (600 x 400, the default) or\n"
+    "                        \"Driver View\" (300 x 300)\n"
+    "  --ticks N             simulation ticks before the picture (default 0,\n"
+    "                        at most 100000). The background follows fog one\n"
+    "                        frame late, as in the demo: use 1 or more with --fog\n"
+    "  --seed N              random seed (default 1)\n"
+    "  --pictures DIR        read the picture files from DIR\n"
+    "\n"
+    "Menu features (each as if chosen once from the menu):\n"
+    "  --surface             Toggle Surface: grass texture\n"
+    "  --track               Toggle Track: gravel texture and checker strip\n"
+    "  --buildings           Toggle Buildings: stone and logo textures\n"
+    "  --signs               Toggle Signs: sign and banner pictures\n"
+    "  --textures            all four of the above\n"
+    "  --fog                 Toggle Fog\n"
+    "  --reflections         Toggle Reflections\n"
+    "  --shadows             Toggle Shadows\n"
+    "  --cars                Toggle Cars: the coupe instead of the single-seater\n"
+    "  --debug               Toggle Debug Mode: corner markers and debug lines\n"
+    "  --info                Program Info...: the information picture\n"
+    "\n"
+    "Keys and mouse of the main window, applied in this order after the menu:\n"
+    "  --camera KEY          press a camera key; may be given several times,\n"
+    "                        pressed in order. KEY is 0 to 9 (cameras watching\n"
+    "                        or riding on a car), F1 to F12, Insert or Home\n"
+    "                        (fixed cameras; F1 is the top view of the start),\n"
+    "                        or Up, Down, Left, Right (where Driver View looks)\n"
+    "  --speed-up N          press A N times (car2 faster)\n"
+    "  --slow-down N         press Z N times (car2 slower)\n"
+    "  --steer N             N mouse drag events steering car2, each 6 degrees;\n"
+    "                        to the right, or to the left for negative N. Only\n"
+    "                        a moving car steers, so give --speed-up too\n"
+    "\n"
+    "  -h, --help            show this text\n"
+    "\n"
+    "Exit status: 0 when the picture is written, 1 when there is no X display\n"
+    "or a file cannot be read or written, 2 for a bad command line.\n"
+    "\n"
+    "Examples, from the build folder:\n"
+    "  cd build/pictures\n"
+    "  ../snapshot --textures --ticks 60 top.png\n"
+    "  ../snapshot --camera F4 --fog --reflections --shadows --ticks 60 low.png\n"
+    "  ../snapshot --window driver --speed-up 4 --ticks 120 driver.png\n";
+
+namespace {
+
+struct MenuOption {
+    const char* name;
+    int choice;
+};
+
+// In the menu's order, which is the order the choices are made in.
+constexpr MenuOption MENU_OPTIONS[] = {
+    {"--surface", SURFACE_CHOICE}, {"--track", TRACK_CHOICE}, {"--buildings", BUILDING_CHOICE},
+    {"--signs", SIGN_CHOICE},      {"--fog", FOG_CHOICE},     {"--reflections", REFLECT_CHOICE},
+    {"--shadows", SHADOW_CHOICE},  {"--cars", CAR_CHOICE},    {"--debug", DEBUG_CHOICE},
+    {"--info", PROGRAM_CHOICE},
+};
+
+constexpr int TEXTURE_CHOICES[] = {SURFACE_CHOICE, TRACK_CHOICE, BUILDING_CHOICE, SIGN_CHOICE};
+
+struct NamedKey {
+    const char* name;
+    KeyStroke key;
+};
+
+constexpr NamedKey SPECIAL_KEYS[] = {
+    {"f1", {true, GLUT_KEY_F1}},         {"f2", {true, GLUT_KEY_F2}},
+    {"f3", {true, GLUT_KEY_F3}},         {"f4", {true, GLUT_KEY_F4}},
+    {"f5", {true, GLUT_KEY_F5}},         {"f6", {true, GLUT_KEY_F6}},
+    {"f7", {true, GLUT_KEY_F7}},         {"f8", {true, GLUT_KEY_F8}},
+    {"f9", {true, GLUT_KEY_F9}},         {"f10", {true, GLUT_KEY_F10}},
+    {"f11", {true, GLUT_KEY_F11}},       {"f12", {true, GLUT_KEY_F12}},
+    {"insert", {true, GLUT_KEY_INSERT}}, {"home", {true, GLUT_KEY_HOME}},
+    {"up", {true, GLUT_KEY_UP}},         {"down", {true, GLUT_KEY_DOWN}},
+    {"left", {true, GLUT_KEY_LEFT}},     {"right", {true, GLUT_KEY_RIGHT}},
+};
+
+std::string lower_case(const std::string& text) {
+    std::string lower = text;
+    for (char& c : lower) {
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+    return lower;
+}
+
+// A whole decimal number from min to max, nothing else in the text.
+bool parse_number(const std::string& text, long min, long max, long& value) {
+    if (text.empty()) {
+        return false;
+    }
+    char* end = nullptr;
+    errno = 0;
+    const long parsed = std::strtol(text.c_str(), &end, 10);
+    if (errno != 0 || *end != '\0' || parsed < min || parsed > max) {
+        return false;
+    }
+    value = parsed;
+    return true;
+}
+
+// Walks the arguments; an option's value is the next argument or follows '='.
+class ArgumentReader {
+public:
+    ArgumentReader(int argc, const char* const* argv) : argc_(argc), argv_(argv) {}
+
+    bool next() {
+        if (index_ >= argc_) {
+            return false;
+        }
+        const std::string argument = argv_[index_++];
+        const std::size_t equals = argument.find('=');
+        if (argument.rfind("--", 0) == 0 && equals != std::string::npos) {
+            name_ = argument.substr(0, equals);
+            inline_value_ = argument.substr(equals + 1);
+            has_inline_value_ = true;
+        } else {
+            name_ = argument;
+            inline_value_.clear();
+            has_inline_value_ = false;
+        }
+        return true;
+    }
+
+    const std::string& name() const { return name_; }
+    bool has_inline_value() const { return has_inline_value_; }
+
+    bool value(std::string& value) {
+        if (has_inline_value_) {
+            value = inline_value_;
+            return true;
+        }
+        if (index_ >= argc_) {
+            return false;
+        }
+        value = argv_[index_++];
+        return true;
+    }
+
+private:
+    int argc_;
+    const char* const* argv_;
+    int index_ = 1;
+    std::string name_;
+    std::string inline_value_;
+    bool has_inline_value_ = false;
+};
+
+ParsedCommandLine bad_usage(const std::string& error) {
+    ParsedCommandLine parsed;
+    parsed.status = ParseStatus::bad_usage;
+    parsed.error = error;
+    return parsed;
+}
+
+const MenuOption* find_menu_option(const std::string& name) {
+    for (const MenuOption& option : MENU_OPTIONS) {
+        if (name == option.name) {
+            return &option;
+        }
+    }
+    return nullptr;
+}
+
+bool is_number_option(const std::string& name) {
+    return name == "--ticks" || name == "--seed" || name == "--speed-up" || name == "--slow-down" ||
+           name == "--steer";
+}
+
+// Stores a number option's value; false with `error` set when it is out of range.
+bool store_number(const std::string& name, const std::string& text, SnapshotOptions& options,
+                  std::string& error) {
+    long value = 0;
+    if (name == "--ticks") {
+        if (!parse_number(text, 0, MAX_TICKS, value)) {
+            error = "--ticks needs a whole number from 0 to 100000, not '" + text + "'";
+            return false;
+        }
+        options.ticks = value;
+    } else if (name == "--seed") {
+        if (!parse_number(text, 0, UINT_MAX, value)) {
+            error = "--seed needs a whole number from 0 to " + std::to_string(UINT_MAX) +
+                    ", not '" + text + "'";
+            return false;
+        }
+        options.seed = static_cast<unsigned int>(value);
+    } else {
+        const long min = name == "--steer" ? -MAX_PRESSES : 0;
+        if (!parse_number(text, min, MAX_PRESSES, value)) {
+            error = name + " needs a whole number from " + std::to_string(min) + " to " +
+                    std::to_string(MAX_PRESSES) + ", not '" + text + "'";
+            return false;
+        }
+        int& count = name == "--speed-up"    ? options.speed_up_presses
+                     : name == "--slow-down" ? options.slow_down_presses
+                                             : options.steer_events;
+        count = static_cast<int>(value);
+    }
+    return true;
+}
+
+}  // namespace
+
+bool camera_key_from_name(const std::string& name, KeyStroke& key) {
+    if (name.size() == 1 && name[0] >= '0' && name[0] <= '9') {
+        key = {false, name[0]};
+        return true;
+    }
+    const std::string lower = lower_case(name);
+    for (const NamedKey& named : SPECIAL_KEYS) {
+        if (lower == named.name) {
+            key = named.key;
+            return true;
+        }
+    }
+    return false;
+}
+
+ParsedCommandLine parse_snapshot_options(int argc, const char* const* argv) {
+    ParsedCommandLine parsed;
+    SnapshotOptions& options = parsed.options;
+    bool chosen[sizeof MENU_OPTIONS / sizeof MENU_OPTIONS[0]] = {};
+    auto choose = [&chosen](int choice) {
+        for (std::size_t i = 0; i < sizeof MENU_OPTIONS / sizeof MENU_OPTIONS[0]; ++i) {
+            if (MENU_OPTIONS[i].choice == choice) {
+                chosen[i] = true;
+            }
+        }
+    };
+
+    ArgumentReader reader(argc, argv);
+    while (reader.next()) {
+        const std::string& name = reader.name();
+        std::string value;
+        const MenuOption* menu_option = find_menu_option(name);
+        const bool takes_value = is_number_option(name) || name == "--window" ||
+                                 name == "--camera" || name == "--pictures";
+        if (!takes_value && reader.has_inline_value()) {
+            return bad_usage(name + " takes no value");
+        }
+        if (takes_value && !reader.value(value)) {
+            return bad_usage(name + " needs a value");
+        }
+
+        if (name == "-h" || name == "--help") {
+            parsed.status = ParseStatus::help;
+            return parsed;
+        } else if (menu_option != nullptr) {
+            choose(menu_option->choice);
+        } else if (name == "--textures") {
+            for (int choice : TEXTURE_CHOICES) {
+                choose(choice);
+            }
+        } else if (is_number_option(name)) {
+            std::string error;
+            if (!store_number(name, value, options, error)) {
+                return bad_usage(error);
+            }
+        } else if (name == "--window") {
+            if (value == "main") {
+                options.window = SnapshotWindow::main_view;
+            } else if (value == "driver") {
+                options.window = SnapshotWindow::driver_view;
+            } else {
+                return bad_usage("--window is main or driver, not '" + value + "'");
+            }
+        } else if (name == "--camera") {
+            KeyStroke key{};
+            if (!camera_key_from_name(value, key)) {
+                return bad_usage("unknown camera key '" + value +
+                                 "' (0 to 9, F1 to F12, Insert, Home, Up, Down, Left, Right)");
+            }
+            options.camera_keys.push_back(key);
+        } else if (name == "--pictures") {
+            if (value.empty()) {
+                return bad_usage("--pictures needs a folder");
+            }
+            options.pictures_dir = value;
+        } else if (name.size() > 1 && name[0] == '-') {
+            return bad_usage("unknown option '" + name + "'");
+        } else if (!options.output.empty()) {
+            return bad_usage("one output file only, not both '" + options.output + "' and '" +
+                             name + "'");
+        } else {
+            options.output = name;
+        }
+    }
+
+    if (options.output.empty()) {
+        return bad_usage("no output file given");
+    }
+    for (std::size_t i = 0; i < sizeof MENU_OPTIONS / sizeof MENU_OPTIONS[0]; ++i) {
+        if (chosen[i]) {
+            options.menu_choices.push_back(MENU_OPTIONS[i].choice);
+        }
+    }
+    return parsed;
+}

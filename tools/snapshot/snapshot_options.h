@@ -1,0 +1,56 @@
+// The snapshot tool's command line: which window, how many ticks, which menu
+// features, which camera keys and what car2's driver does. Parsing needs no
+// display, so it is tested on its own.
+#pragma once
+
+#include <string>
+#include <vector>
+
+constexpr unsigned int DEFAULT_SEED = 1;
+// Every tick draws a frame of each window, so this bounds the run to minutes.
+constexpr long MAX_TICKS = 100000;
+// A, Z and mouse steering do nothing more after a few dozen events; the bound
+// only keeps a mistyped number from spinning.
+constexpr int MAX_PRESSES = 1000;
+
+enum class SnapshotWindow { main_view, driver_view };
+
+// A key as the main window's callbacks receive it: an ordinary key for
+// handle_key, or a GLUT special key code for handle_special_key.
+struct KeyStroke {
+    bool special;
+    int code;
+};
+
+struct SnapshotOptions {
+    SnapshotWindow window = SnapshotWindow::main_view;
+    long ticks = 0;
+    unsigned int seed = DEFAULT_SEED;
+    // Menu values, each at most once, in the menu's own order.
+    std::vector<int> menu_choices;
+    // Camera keys, pressed in the order given.
+    std::vector<KeyStroke> camera_keys;
+    int speed_up_presses = 0;   // A
+    int slow_down_presses = 0;  // Z
+    // Mouse motion events: positive to the right, negative to the left.
+    int steer_events = 0;
+    // Folder holding the picture files; empty means the current folder.
+    std::string pictures_dir;
+    std::string output;
+};
+
+enum class ParseStatus { run, help, bad_usage };
+
+struct ParsedCommandLine {
+    ParseStatus status = ParseStatus::run;
+    SnapshotOptions options;
+    std::string error;  // what was wrong, for ParseStatus::bad_usage
+};
+
+ParsedCommandLine parse_snapshot_options(int argc, const char* const* argv);
+
+// The key named `name` (case-insensitive): 0 to 9, F1 to F12, Insert, Home,
+// Up, Down, Left, Right. False for any other name.
+bool camera_key_from_name(const std::string& name, KeyStroke& key);
+
+extern const char SNAPSHOT_USAGE[];
