@@ -31,12 +31,22 @@ TOP_VIEW = ((0, 20, 0), (0, 0, 0), (1, 0, 0))
 # looking 1.5 ahead (-z) at the ride height 0.1.
 DRIVER_START_VIEW = ((5, 0.8, 0), (5, 0.1, -1.5), (0, 1, 0))
 
-# car2's footprint at the start: centre (5, 0), 0.45 either side, 0.75 ahead.
-CAR2_FRONT_LEFT = (4.55, -0.75)
-CAR2_FRONT_RIGHT = (5.45, -0.75)
-
+# Colours of the floor and the background while fog and reflections are off:
+# the track is grey (0.5, 0.5, 0.5) at alpha 0.5 over the black background.
 BLACK = (0, 0, 0)
-WHITE = (255, 255, 255)
+TRACK_OVER_BLACK = 0.25 * 255
+# The clear colour while fog is on.
+FOG_GREY = 0.5 * 255
+CHANNEL_TOLERANCE = 2
+
+# Beyond the ground's -x edge (x = -7) nothing is drawn; the ground reaches
+# x = 11 on the other side, so in the top view, +x at the top, the bottom
+# rows show background where the top rows show ground.
+BACKGROUND_POINTS = [(-9, 0, -12), (-9, 0, 0), (-9, 0, 12)]
+GROUND_BEYOND_STANDS = (9.5, -0.03, 0)
+# On the +x straight, clear of the cars, the banner and the strip.
+TRACK_POINT_TOP_VIEW = (4.5, -0.015, 5)
+TRACK_POINT_AHEAD = (5, -0.015, -5)
 
 
 def run_snapshot(*args, env=None, cwd=None):
@@ -84,18 +94,6 @@ def picture_point(view, size, point):
     return int(column), height - 1 - int(row_from_bottom)
 
 
-def brightest_near(picture, column, row, reach=2):
-    """The brightest pixel within `reach` of (column, row): a thin line drawn
-    at a projected position may land on either side of a pixel boundary."""
-    best = (0, 0, 0)
-    for dy in range(-reach, reach + 1):
-        for dx in range(-reach, reach + 1):
-            pixel = picture.getpixel((column + dx, row + dy))
-            if sum(pixel) > sum(best):
-                best = pixel
-    return best
-
-
 class Pictures(unittest.TestCase):
     def setUp(self):
         self.folder = tempfile.TemporaryDirectory()
@@ -108,28 +106,43 @@ class Pictures(unittest.TestCase):
         self.assertEqual(result.returncode, 0, result.stderr)
         return Image.open(os.path.join(self.folder.name, name)).convert("RGB")
 
-    def test_start_top_view_has_black_background(self):
+    def assert_grey(self, pixel, level, where):
+        for channel in pixel:
+            self.assertLessEqual(abs(channel - level), CHANNEL_TOLERANCE, (pixel, where))
+
+    def test_start_top_view_background_track_and_ground(self):
         picture = self.snapshot("top.png")
         self.assertEqual(picture.size, MAIN_SIZE)
-        # Two units beyond the ground's -x edge nothing is drawn: the
-        # background is black while fog is off.
-        for z in (-12, 0, 12):
-            point = picture_point(TOP_VIEW, MAIN_SIZE, (-9, 0, z))
-            self.assertEqual(picture.getpixel(point), BLACK, (z, point))
+        for point in BACKGROUND_POINTS:
+            self.assertEqual(picture.getpixel(picture_point(TOP_VIEW, MAIN_SIZE, point)), BLACK,
+                             point)
+        self.assertNotEqual(
+            picture.getpixel(picture_point(TOP_VIEW, MAIN_SIZE, GROUND_BEYOND_STANDS)), BLACK)
+        self.assert_grey(picture.getpixel(picture_point(TOP_VIEW, MAIN_SIZE, TRACK_POINT_TOP_VIEW)),
+                         TRACK_OVER_BLACK, TRACK_POINT_TOP_VIEW)
 
-    def test_driver_view_shows_car2_front_corner_markers(self):
-        picture = self.snapshot("driver.png", "--window", "driver", "--debug")
+    def test_fog_greys_the_background_from_the_next_frame(self):
+        # The fog set-up chooses the clear colour for the window's next frame,
+        # so the first frame still clears to black; after one tick the main
+        # window has drawn once before the picture.
+        for ticks, expected in ((0, None), (1, FOG_GREY)):
+            with self.subTest(ticks=ticks):
+                picture = self.snapshot("fog.png", "--fog", "--ticks", ticks)
+                for point in BACKGROUND_POINTS:
+                    pixel = picture.getpixel(picture_point(TOP_VIEW, MAIN_SIZE, point))
+                    if expected is None:
+                        self.assertEqual(pixel, BLACK, point)
+                    else:
+                        self.assert_grey(pixel, expected, point)
+
+    def test_driver_view_looks_down_the_start_straight(self):
+        picture = self.snapshot("driver.png", "--window", "driver")
         self.assertEqual(picture.size, DRIVER_SIZE)
-        # In debug mode a white pole stands at each footprint corner, from
-        # y = -1 up to y = 1; the front two stand just ahead of the eye, near
-        # the picture's sides, leaning outwards towards the top.
-        for x, z in (CAR2_FRONT_LEFT, CAR2_FRONT_RIGHT):
-            for y in (0.2, 0.4):
-                column, row = picture_point(DRIVER_START_VIEW, DRIVER_SIZE, (x, y, z))
-                self.assertEqual(brightest_near(picture, column, row), WHITE, (x, y, z))
-            # Upside down, the lean would take the pole away from here.
-            column, row = picture_point(DRIVER_START_VIEW, DRIVER_SIZE, (x, 0.2, z))
-            self.assertEqual(brightest_near(picture, column, DRIVER_SIZE[1] - 1 - row), BLACK)
+        point = picture_point(DRIVER_START_VIEW, DRIVER_SIZE, TRACK_POINT_AHEAD)
+        self.assert_grey(picture.getpixel(point), TRACK_OVER_BLACK, TRACK_POINT_AHEAD)
+        # Straight ahead, just above the horizon, the view passes over the
+        # far end of the oval and under the banner: background only.
+        self.assertEqual(picture.getpixel((DRIVER_SIZE[0] // 2, 2)), BLACK)
 
 
 class CommandLine(unittest.TestCase):
