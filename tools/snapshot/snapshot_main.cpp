@@ -215,28 +215,34 @@ int main(int argc, char** argv) {
     apply_choices(options);
 
     // The demo's loop: each window draws a frame, then the race moves on.
+    const bool driver = options.window == SnapshotWindow::driver_view;
+    double chosen_window_ms = 0;
     for (long tick = 0; tick < options.ticks; ++tick) {
-        draw_frame(driver_window);
-        draw_frame(main_window);
+        const double driver_ms = draw_frame(driver_window);
+        const double main_ms = draw_frame(main_window);
+        chosen_window_ms += driver ? driver_ms : main_ms;
         simulation_tick();
     }
     // The next frames, up to the one of the chosen window.
-    const bool driver = options.window == SnapshotWindow::driver_view;
     capture_next_swap = driver;
     double frame_ms = draw_frame(driver_window);
     if (!driver) {
         capture_next_swap = true;
         frame_ms = draw_frame(main_window);
     }
+    chosen_window_ms += frame_ms;
 
     std::string error;
     if (!write_png_rgb(output, captured_width, captured_height, captured_pixels, error)) {
         fail("cannot write '" + output + "': " + error);
     }
+    // The first frame of a window also sets up its context, so the mean over
+    // a run with ticks says more about a steady frame.
     std::printf(
-        "snapshot: wrote %s: %s window, %d x %d, after %ld ticks with seed %u; the frame "
-        "took %.1f ms\n",
+        "snapshot: wrote %s: %s window, %d x %d, after %ld ticks with seed %u; this frame "
+        "took %.1f ms (mean of the window's %ld frames: %.1f ms)\n",
         options.output.c_str(), driver ? "driver" : "main", captured_width, captured_height,
-        options.ticks, options.seed, frame_ms);
+        options.ticks, options.seed, frame_ms, options.ticks + 1,
+        chosen_window_ms / static_cast<double>(options.ticks + 1));
     return 0;
 }
