@@ -27,6 +27,11 @@ NEAR, FAR = 0.5, 80.0
 
 # The main window's start camera: straight down from 20 up, +x at the top.
 TOP_VIEW = ((0, 20, 0), (0, 0, 0), (1, 0, 0))
+# F3: from beside the start straight at x = 7.5, level, towards -x.
+F3_VIEW = ((7.5, 1, 0), (-8, 1, 0), (0, 1, 0))
+# The sky above the far side of the stadium, in that view.
+SKY_BEYOND_BACK_STRAIGHT = (-20, 5, 0)
+TRACK_POINT_BACK_STRAIGHT = (-4.5, -0.015, 4)
 # The driver view at the start: from car2 at (5, 0, 0), eye height 0.8,
 # looking 1.5 ahead (-z) at the ride height 0.1.
 DRIVER_START_VIEW = ((5, 0.8, 0), (5, 0.1, -1.5), (0, 1, 0))
@@ -120,6 +125,13 @@ class Pictures(unittest.TestCase):
             picture.getpixel(picture_point(TOP_VIEW, MAIN_SIZE, GROUND_BEYOND_STANDS)), BLACK)
         self.assert_grey(picture.getpixel(picture_point(TOP_VIEW, MAIN_SIZE, TRACK_POINT_TOP_VIEW)),
                          TRACK_OVER_BLACK, TRACK_POINT_TOP_VIEW)
+
+    def test_camera_key_f3_looks_across_the_oval(self):
+        picture = self.snapshot("f3.png", "--camera", "F3")
+        sky = picture_point(F3_VIEW, MAIN_SIZE, SKY_BEYOND_BACK_STRAIGHT)
+        self.assertEqual(picture.getpixel(sky), BLACK)
+        track = picture_point(F3_VIEW, MAIN_SIZE, TRACK_POINT_BACK_STRAIGHT)
+        self.assert_grey(picture.getpixel(track), TRACK_OVER_BLACK, TRACK_POINT_BACK_STRAIGHT)
 
     def test_fog_greys_the_background_from_the_next_frame(self):
         # The fog set-up chooses the clear colour for the window's next frame,
