@@ -1,0 +1,124 @@
+// One small drawing helper per kind of geometry table record. Each face is one
+// GL_POLYGON; lines are lit with the normal given, since they carry none.
+#pragma once
+
+#include <GL/gl.h>
+
+#include <cstddef>
+
+#include "render/shape_tables.h"
+
+inline void set_front_colour(const GLfloat* rgba) {
+    glMaterialfv(GL_FRONT, GL_AMBIENT_AND_DIFFUSE, rgba);
+}
+
+inline void send_vertex(const Vertex& v) {
+    glVertex3f(v.x, v.y, v.z);
+}
+
+inline void send_normal(const Vertex& n) {
+    glNormal3f(n.x, n.y, n.z);
+}
+
+inline void draw_face(const Face& face) {
+    send_normal(face.normal);
+    glBegin(GL_POLYGON);
+    for (const Vertex& v : face.corners) {
+        send_vertex(v);
+    }
+    glEnd();
+}
+
+template <std::size_t N>
+void draw_faces(const Face (&faces)[N]) {
+    for (const Face& face : faces) {
+        draw_face(face);
+    }
+}
+
+inline void draw_textured_face(const TexturedFace& face) {
+    send_normal(face.normal);
+    glBegin(GL_POLYGON);
+    for (const TexturedVertex& v : face.corners) {
+        glTexCoord2f(v.tex.s, v.tex.t);
+        send_vertex(v.at);
+    }
+    glEnd();
+}
+
+template <std::size_t N>
+void draw_textured_faces(const TexturedFace (&faces)[N]) {
+    for (const TexturedFace& face : faces) {
+        draw_textured_face(face);
+    }
+}
+
+// A board between heights `bottom` and `top`.
+inline void draw_board_face(const BoardFace& face, float bottom, float top) {
+    send_normal(face.normal);
+    glBegin(GL_POLYGON);
+    for (const BoardCorner& c : face.corners) {
+        glTexCoord2f(c.tex.s, c.tex.t);
+        glVertex3f(c.x, bottom + c.tex.t * (top - bottom), c.z);
+    }
+    glEnd();
+}
+
+// GL_LINE_LOOP or GL_LINE_STRIP through `points`.
+template <std::size_t N>
+void draw_polyline(GLenum mode, const Vertex (&points)[N], const Vertex& normal) {
+    send_normal(normal);
+    glBegin(mode);
+    for (const Vertex& v : points) {
+        send_vertex(v);
+    }
+    glEnd();
+}
+
+template <std::size_t N>
+void draw_lines(const Line (&lines)[N], const Vertex& normal) {
+    send_normal(normal);
+    glBegin(GL_LINES);
+    for (const Line& line : lines) {
+        send_vertex(line.from);
+        send_vertex(line.to);
+    }
+    glEnd();
+}
+
+// The two ends, the front (-z), the back (+z), the top and the bottom.
+inline void draw_box(const Box& b) {
+    const Face faces[] = {
+        {{-1, 0, 0},
+         {{b.x_from, b.y_from, b.z_from},
+          {b.x_from, b.y_from, b.z_to},
+          {b.x_from, b.y_to, b.z_to},
+          {b.x_from, b.y_to, b.z_from}}},
+        {{1, 0, 0},
+         {{b.x_to, b.y_from, b.z_from},
+          {b.x_to, b.y_to, b.z_from},
+          {b.x_to, b.y_to, b.z_to},
+          {b.x_to, b.y_from, b.z_to}}},
+        {{0, 0, -1},
+         {{b.x_from, b.y_from, b.z_from},
+          {b.x_from, b.y_to, b.z_from},
+          {b.x_to, b.y_to, b.z_from},
+          {b.x_to, b.y_from, b.z_from}}},
+        {{0, 0, 1},
+         {{b.x_from, b.y_from, b.z_to},
+          {b.x_to, b.y_from, b.z_to},
+          {b.x_to, b.y_to, b.z_to},
+          {b.x_from, b.y_to, b.z_to}}},
+        {{0, 1, 0},
+         {{b.x_from, b.y_to, b.z_from},
+          {b.x_from, b.y_to, b.z_to},
+          {b.x_to, b.y_to, b.z_to},
+          {b.x_to, b.y_to, b.z_from}}},
+        {{0, -1, 0},
+         {{b.x_from, b.y_from, b.z_from},
+          {b.x_to, b.y_from, b.z_from},
+          {b.x_to, b.y_from, b.z_to},
+          {b.x_from, b.y_from, b.z_to}}},
+    };
+    draw_faces(faces);
+}

@@ -1,0 +1,469 @@
+// The stadium's fixed objects: where every piece lands, its colours lit and
+// in shadow, and the state the drawing leaves behind.
+#include <GL/gl.h>
+#include <GL/glu.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <vector>
+
+#include "render/environment.h"
+#include "render/grandstand.h"
+#include "tests/gl/feedback_capture.h"
+#include "tests/gl/gl_window.h"
+
+namespace {
+
+using Point = std::array<float, 3>;
+
+constexpr float NEAR = 2e-3f;
+constexpr double DEG = 3.14159265358979323846 / 180;
+
+// The scene's one light: directional, from (-5, 15, 5); GL's default colours
+// and global ambient light.
+constexpr GLfloat LIGHT_POSITION[4] = {-5, 15, 5, 0};
+constexpr GLfloat DEFAULT_AMBIENT[4] = {0.2f, 0.2f, 0.2f, 1};
+
+// Where a piece of the layout stands: translated to `at` after a turn of
+// `turn` degrees about +y.
+struct Placement {
+    Point at;
+    float turn;
+};
+constexpr Placement SIGN_5 = {{-5, 0, -13}, -45};
+constexpr Placement SIGN_6 = {{-5, 0, 13}, 45};
+constexpr Placement BANNER_7 = {{4.5f, 0, -0.5f}, -90};
+constexpr Placement BANNER_8 = {{9, 0, 0}, 0};
+constexpr Placement SPINNING_SIGN = {{9, 5, -6}, 0};
+
+Point turned(const Point& p, double degrees) {
+    const double c = std::cos(degrees * DEG), s = std::sin(degrees * DEG);
+    return {static_cast<float>(p[0] * c + p[2] * s), p[1],
+            static_cast<float>(-p[0] * s + p[2] * c)};
+}
+
+Point place(const Placement& where, const Point& local) {
+    const Point p = turned(local, where.turn);
+    return {where.at[0] + p[0], where.at[1] + p[1], where.at[2] + p[2]};
+}
+
+bool same_point(const std::array<float, 3>& a, const Point& b) {
+    return std::fabs(a[0] - b[0]) < NEAR && std::fabs(a[1] - b[1]) < NEAR &&
+           std::fabs(a[2] - b[2]) < NEAR;
+}
+
+// A face corner, with the texture coordinates it carries when `textured`.
+struct Corner {
+    Point at;
+    float s = 0, t = 0;
+    bool textured = false;
+};
+
+std::vector<Corner> untextured(const std::vector<Point>& points) {
+    std::vector<Corner> out;
+    for (const Point& p : points) {
+        out.push_back({p});
+    }
+    return out;
+}
+
+// A flat face with exactly these corners was drawn: the polygons (GL may hand
+// a quad back as triangles) whose every vertex is one of the corners together
+// reach all of them.
+bool has_face(const std::vector<CapturedPrimitive>& captured, const std::vector<Corner>& corners) {
+    std::vector<bool> reached(corners.size(), false);
+    for (const auto& p : captured) {
+        if (p.kind != GL_POLYGON_TOKEN) {
+            continue;
+        }
+        std::vector<std::size_t> hits;
+        for (const auto& v : p.vertices) {
+            for (std::size_t k = 0; k < corners.size(); ++k) {
+                const Corner& c = corners[k];
+                if (same_point(v.at, c.at) && (!c.textured || (std::fabs(v.tex[0] - c.s) < NEAR &&
+                                                               std::fabs(v.tex[1] - c.t) < NEAR))) {
+                    hits.push_back(k);
+                    break;
+                }
+            }
+        }
+        if (hits.size() == p.vertices.size()) {
+            for (std::size_t k : hits) {
+                reached[k] = true;
+            }
+        }
+    }
+    return std::all_of(reached.begin(), reached.end(), [](bool r) { return r; });
+}
+
+// The same, whatever texture coordinates the corners carry.
+bool has_face_at(const std::vector<CapturedPrimitive>& captured,
+                 const std::vector<Point>& corners) {
+    return has_face(captured, untextured(corners));
+}
+
+bool has_line(const std::vector<CapturedPrimitive>& captured, const Point& a, const Point& b) {
+    return std::any_of(captured.begin(), captured.end(), [&](const CapturedPrimitive& p) {
+        return p.kind == GL_LINE_TOKEN &&
+               ((same_point(p.vertices[0].at, a) && same_point(p.vertices[1].at, b)) ||
+                (same_point(p.vertices[0].at, b) && same_point(p.vertices[1].at, a)));
+    });
+}
+
+// The corners of a board face in the plane x = `x` of its local frame, with
+// the picture upright and reading left to right as seen from that side.
+std::vector<Corner> board(float x, float bottom, float top, float half_width) {
+    const float left = x > 0 ? half_width : -half_width;
+    return {{{x, bottom, left}, 0, 0, true},
+            {{x, top, left}, 0, 1, true},
+            {{x, top, -left}, 1, 1, true},
+            {{x, bottom, -left}, 1, 0, true}};
+}
+
+std::vector<Corner> place(const Placement& where, std::vector<Corner> local) {
+    for (Corner& c : local) {
+        c.at = place(where, c.at);
+    }
+    return local;
+}
+
+// A material's colour on a face with unit normal `n` under the scene's light.
+std::array<float, 3> lit(const std::array<float, 3>& material, const Point& n) {
+    const double length = std::sqrt(5.0 * 5 + 15 * 15 + 5 * 5);
+    const double facing = std::max(
+        0.0,
+        (n[0] * LIGHT_POSITION[0] + n[1] * LIGHT_POSITION[1] + n[2] * LIGHT_POSITION[2]) / length);
+    std::array<float, 3> out{};
+    for (int k = 0; k < 3; ++k) {
+        out[k] = static_cast<float>(std::min(1.0, material[k] * (DEFAULT_AMBIENT[k] + facing)));
+    }
+    return out;
+}
+
+constexpr std::array<float, 3> WALL_GREY = {0.8f, 0.8f, 0.8f};
+constexpr std::array<float, 3> WINDOW_BLUE = {0.4f, 0.25f, 0.85f};
+constexpr std::array<float, 3> NEAR_WHITE = {0.95f, 0.95f, 0.95f};
+
+class SceneryGl : public testing::Test {
+protected:
+    void SetUp() override {
+        environment.track_textured = environment.surface_textured = 0;
+        environment.buildings_textured = environment.signs_textured = 0;
+        environment.spin_angle = 0;
+        glLightModelfv(GL_LIGHT_MODEL_AMBIENT, DEFAULT_AMBIENT);
+        glEnable(GL_LIGHT0);
+        glEnable(GL_DEPTH_TEST);
+        glMatrixMode(GL_MODELVIEW);
+        glLoadIdentity();
+        glLightfv(GL_LIGHT0, GL_POSITION, LIGHT_POSITION);
+    }
+    void TearDown() override {
+        environment.buildings_textured = environment.signs_textured = 0;
+        environment.shadow_mode = 0;
+        glDisable(GL_LIGHTING);
+        glDisable(GL_LIGHT0);
+        glDisable(GL_DEPTH_TEST);
+        glDisable(GL_TEXTURE_2D);
+    }
+};
+
+TEST_F(SceneryGl, EveryPieceStandsWhereTheLayoutPutsIt) {
+    const auto drawn = capture([] { environment.draw_scenery(0); });
+    struct Case {
+        const char* name;
+        std::vector<Corner> corners;
+    };
+    // The stone runs 4 times across each wall and 4 times up it.
+    const Case cases[] = {
+        {"first building, front wall",
+         {{{8, 0, 3.5f}, 0, 0, true},
+          {{8, 5, 3.5f}, 0, 4, true},
+          {{8, 5, 8.5f}, 4, 4, true},
+          {{8, 0, 8.5f}, 4, 0, true}}},
+        {"first building, side wall towards -z",
+         {{{11, 0, 3.5f}, 0, 0, true},
+          {{11, 5, 3.5f}, 0, 4, true},
+          {{8, 5, 3.5f}, 4, 4, true},
+          {{8, 0, 3.5f}, 4, 0, true}}},
+        {"first building, roof",
+         untextured({{8, 5, 3.5f}, {11, 5, 3.5f}, {11, 5, 8.5f}, {8, 5, 8.5f}})},
+        {"second building, front wall",
+         untextured({{8, 0, -8.5f}, {8, 5, -8.5f}, {8, 5, -3.5f}, {8, 0, -3.5f}})},
+        {"second building, side wall towards +z",
+         {{{8, 0, -3.5f}, 0, 0, true},
+          {{8, 5, -3.5f}, 0, 4, true},
+          {{11, 5, -3.5f}, 4, 4, true},
+          {{11, 0, -3.5f}, 4, 0, true}}},
+        {"second building, window",
+         untextured({{7.9f, 1, -8}, {7.9f, 4, -8}, {7.9f, 4, -4}, {7.9f, 1, -4}})},
+        {"first sign, face towards (1, 0, 1)", place(SIGN_5, board(0.05f, 2, 3, 1))},
+        {"first sign, opposite face", place(SIGN_5, board(-0.05f, 2, 3, 1))},
+        {"second sign, face towards (1, 0, -1)", place(SIGN_6, board(0.05f, 1, 3, 1))},
+        {"second sign, opposite face", place(SIGN_6, board(-0.05f, 1, 3, 1))},
+        {"banner over the track, -z face", place(BANNER_7, board(-0.05f, 2, 3, 2))},
+        {"banner over the track, +z face", place(BANNER_7, board(0.05f, 2, 3, 2))},
+        {"banner behind the stands", place(BANNER_8, board(-0.05f, 1, 3, 2))},
+        {"spinning panel, -x face", place(SPINNING_SIGN, board(-0.015f, 1, 2, 0.75f))},
+        {"spinning panel, +x face", place(SPINNING_SIGN, board(0.015f, 1, 2, 0.75f))},
+    };
+    for (const auto& c : cases) {
+        EXPECT_TRUE(has_face(drawn, c.corners)) << c.name;
+    }
+
+    // The banner over the track spans it from x = 2.5 to 6.5 just off z = -0.5.
+    EXPECT_TRUE(has_face_at(
+        drawn, {{6.5f, 2, -0.55f}, {6.5f, 3, -0.55f}, {2.5f, 3, -0.55f}, {2.5f, 2, -0.55f}}));
+    // One-sided, and no logo panels while the buildings are not textured.
+    EXPECT_FALSE(has_face(drawn, place(BANNER_8, board(0.05f, 1, 3, 2))));
+    EXPECT_FALSE(
+        has_face_at(drawn, {{7.9f, 4, 4.5f}, {7.9f, 5, 4.5f}, {7.9f, 5, 7.5f}, {7.9f, 4, 7.5f}}));
+
+    // The first building's window frame, an upright mullion down its middle
+    // and a level one across it.
+    EXPECT_TRUE(has_line(drawn, {7.85f, 1, 4}, {7.85f, 4, 4}));
+    EXPECT_TRUE(has_line(drawn, {7.85f, 4, 4}, {7.85f, 4, 8}));
+    EXPECT_TRUE(has_line(drawn, {7.85f, 1, 6}, {7.85f, 4, 6}));
+    EXPECT_TRUE(has_line(drawn, {7.85f, 2.5f, 4}, {7.85f, 2.5f, 8}));
+}
+
+TEST_F(SceneryGl, SpinningPanelTurnsBySpinAngle) {
+    for (float angle : {0.0f, 30.0f, 90.0f, 212.0f, 360.0f}) {
+        SCOPED_TRACE(testing::Message() << "spin_angle " << angle);
+        environment.spin_angle = angle;
+        const auto drawn = capture([] { environment.draw_scenery(0); });
+        std::vector<Corner> face = board(-0.015f, 1, 2, 0.75f);
+        for (Corner& c : face) {
+            c.at = place(SPINNING_SIGN, turned(c.at, angle));
+        }
+        EXPECT_TRUE(has_face(drawn, face));
+        EXPECT_TRUE(has_line(drawn, place(SPINNING_SIGN, turned({0, 2, -0.75f}, angle)),
+                             place(SPINNING_SIGN, turned({0, 2, 0.75f}, angle))))
+            << "the frame turns with the panel";
+    }
+}
+
+// Placed at height 0.5 and turned to face the track, side by side, with a gap
+// of 1.32 between them.
+TEST_F(SceneryGl, GrandstandsStandBesideTheStraight) {
+    const auto drawn = capture([] { environment.draw_scenery(0); });
+    struct Extent {
+        Point low{1e9f, 1e9f, 1e9f}, high{-1e9f, -1e9f, -1e9f};
+    } stands[2];
+    for (const auto& p : drawn) {
+        for (const auto& v : p.vertices) {
+            // Nothing but the stands lies between the track and the buildings
+            // here.
+            if (v.at[0] > 7 && v.at[0] < 8.5f && std::fabs(v.at[2]) < 3) {
+                Extent& e = stands[v.at[2] < 0 ? 0 : 1];
+                for (int k = 0; k < 3; ++k) {
+                    e.low[k] = std::min(e.low[k], v.at[k]);
+                    e.high[k] = std::max(e.high[k], v.at[k]);
+                }
+            }
+        }
+    }
+    const Point want_low[2] = {{7.12f, -0.18f, -2.34f}, {7.12f, -0.18f, 0.66f}};
+    const Point want_high[2] = {{7.88f, 1.3f, -0.66f}, {7.88f, 1.3f, 2.34f}};
+    for (int s = 0; s < 2; ++s) {
+        for (int k = 0; k < 3; ++k) {
+            EXPECT_NEAR(stands[s].low[k], want_low[s][k], NEAR) << "stand " << s << " axis " << k;
+            EXPECT_NEAR(stands[s].high[k], want_high[s][k], NEAR) << "stand " << s << " axis " << k;
+        }
+    }
+    EXPECT_NEAR(stands[1].low[2] - stands[0].high[2], 1.32f, NEAR);
+}
+
+TEST_F(SceneryGl, ShadowIsTranslucentBlackWithoutWindowsOrLogos) {
+    environment.buildings_textured = environment.signs_textured = 1;
+    environment.spin_angle = 30;
+    const auto drawn = capture([] { environment.draw_scenery(1); });
+    ASSERT_FALSE(drawn.empty());
+    bool window_or_logo = false;
+    for (const auto& p : drawn) {
+        for (const auto& v : p.vertices) {
+            EXPECT_NEAR(v.colour[0], 0, 1e-3);
+            EXPECT_NEAR(v.colour[1], 0, 1e-3);
+            EXPECT_NEAR(v.colour[2], 0, 1e-3);
+            EXPECT_NEAR(v.colour[3], 0.8f, 1e-3);
+            // The window, its frame and the logo panels lie just in front of
+            // the buildings' fronts.
+            window_or_logo |= v.at[0] > 7.8f && v.at[0] < 7.95f && std::fabs(v.at[2]) > 3;
+        }
+    }
+    EXPECT_FALSE(window_or_logo);
+    EXPECT_EQ(environment.shadow_mode, 1);
+    EXPECT_FALSE(glIsEnabled(GL_TEXTURE_2D));
+    // The walls and roofs still cast their shadow, and the panel turns.
+    EXPECT_TRUE(has_face_at(drawn, {{8, 0, 3.5f}, {8, 5, 3.5f}, {8, 5, 8.5f}, {8, 0, 8.5f}}));
+    EXPECT_TRUE(has_face_at(drawn, {{8, 5, -8.5f}, {11, 5, -8.5f}, {11, 5, -3.5f}, {8, 5, -3.5f}}));
+    std::vector<Corner> panel = board(0.015f, 1, 2, 0.75f);
+    for (Corner& c : panel) {
+        c.at = place(SPINNING_SIGN, turned(c.at, 30));
+    }
+    EXPECT_TRUE(has_face(drawn, panel));
+}
+
+// Camera for a pixel probe: the test window's viewport, a 60 degree view.
+void look(const Point& eye, const Point& at) {
+    glViewport(0, 0, GL_TEST_WINDOW_SIZE, GL_TEST_WINDOW_SIZE);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    gluPerspective(60, 1, 0.1, 60);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    gluLookAt(eye[0], eye[1], eye[2], at[0], at[1], at[2], 0, 1, 0);
+    glLightfv(GL_LIGHT0, GL_POSITION, LIGHT_POSITION);
+}
+
+// With every toggle off, the buildings are grey with a blue window and
+// near-white mullions, and the boards and panel near-white.
+TEST_F(SceneryGl, PlainColoursWithEveryToggleOff) {
+    struct Case {
+        const char* name;
+        Point eye, at, probe;
+        std::array<float, 3> want;
+    };
+    const Point minus_x = {-1, 0, 0};
+    const double r = std::sqrt(0.5);
+    const Case cases[] = {
+        {"front wall below the window",
+         {2, 2.5f, 6},
+         {8, 2.5f, 6},
+         {8, 0.5f, 6},
+         lit(WALL_GREY, minus_x)},
+        {"front wall under the logo's place",
+         {2, 2.5f, 6},
+         {8, 2.5f, 6},
+         {8, 4.5f, 6},
+         lit(WALL_GREY, minus_x)},
+        {"window pane between mullions",
+         {2, 2.5f, 6},
+         {8, 2.5f, 6},
+         {7.9f, 2.75f, 6.25f},
+         lit(WINDOW_BLUE, minus_x)},
+        {"banner behind the stands",
+         {3, 2.5f, 0},
+         {9, 2.5f, 0},
+         {8.95f, 2.5f, 1.5f},
+         lit(NEAR_WHITE, minus_x)},
+        {"banner over the track, +z face",
+         {4.5f, 2.5f, 5},
+         {4.5f, 2.5f, -0.5f},
+         {4.5f, 2.5f, -0.45f},
+         lit(NEAR_WHITE, {0, 0, 1})},
+        {"second sign, face towards (-1, 0, 1), low on the board",
+         {-7.83f, 2, 15.83f},
+         {-5, 2, 13},
+         place(SIGN_6, Point{-0.05f, 1.2f, 0}),
+         lit(NEAR_WHITE, {static_cast<float>(-r), 0, static_cast<float>(r)})},
+        {"spinning panel at rest, -x face",
+         {3, 6.5f, -6},
+         {9, 6.5f, -6},
+         {8.985f, 6.5f, -6.3f},
+         lit(NEAR_WHITE, minus_x)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        look(c.eye, c.at);
+        glClearColor(0, 0, 0, 0);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        environment.draw_scenery(0);
+        const auto w = project(c.probe[0], c.probe[1], c.probe[2]);
+        const auto rgb = pixel_at(static_cast<int>(w[0]), static_cast<int>(w[1]));
+        for (int k = 0; k < 3; ++k) {
+            EXPECT_NEAR(rgb[k], c.want[k], 0.02f) << "channel " << k;
+        }
+    }
+}
+
+TEST_F(SceneryGl, MullionsShowNearWhiteOverTheBluePane) {
+    look({2, 2.5f, 6}, {8, 2.5f, 6});
+    glClearColor(0, 0, 0, 0);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    environment.draw_scenery(0);
+    // Along a level row of pixels across the upright mullion at z = 6.
+    const auto on = project(7.85f, 2.75f, 6);
+    const auto want = lit(NEAR_WHITE, {-1, 0, 0});
+    bool found = false;
+    for (int dx = -2; dx <= 2 && !found; ++dx) {
+        const auto rgb = pixel_at(static_cast<int>(on[0]) + dx, static_cast<int>(on[1]));
+        found = std::fabs(rgb[0] - want[0]) < 0.03f && std::fabs(rgb[2] - want[2]) < 0.03f;
+    }
+    EXPECT_TRUE(found);
+}
+
+// The building leaves its near-white, unshiny material and a white current
+// colour for whatever is drawn after the scenery.
+TEST_F(SceneryGl, BuildingLeavesNearWhiteUnshinyMaterialAndWhiteColour) {
+    const GLfloat shiny[4] = {0.5f, 0.5f, 0.5f, 1};
+    glMaterialfv(GL_FRONT, GL_SPECULAR, shiny);
+    glMaterialf(GL_FRONT, GL_SHININESS, 40);
+    glColor4f(0.3f, 0.2f, 0.1f, 0.5f);
+    environment.shadow_mode = 0;
+    glEnable(GL_LIGHTING);
+    environment.draw_building("duvidov.rgb");
+
+    GLfloat ambient[4], diffuse[4], specular[4], shininess = -1, colour[4];
+    glGetMaterialfv(GL_FRONT, GL_AMBIENT, ambient);
+    glGetMaterialfv(GL_FRONT, GL_DIFFUSE, diffuse);
+    glGetMaterialfv(GL_FRONT, GL_SPECULAR, specular);
+    glGetMaterialfv(GL_FRONT, GL_SHININESS, &shininess);
+    glGetFloatv(GL_CURRENT_COLOR, colour);
+    const float near_white[4] = {0.95f, 0.95f, 0.95f, 1};
+    const float no_specular[4] = {0, 0, 0, 1};
+    for (int k = 0; k < 4; ++k) {
+        EXPECT_NEAR(ambient[k], near_white[k], 1e-5) << k;
+        EXPECT_NEAR(diffuse[k], near_white[k], 1e-5) << k;
+        EXPECT_NEAR(specular[k], no_specular[k], 1e-5) << k;
+        EXPECT_NEAR(colour[k], 1, 1e-5) << k;
+    }
+    EXPECT_EQ(shininess, 0);
+}
+
+TEST_F(SceneryGl, EveryDrawLeavesTheMatrixStackAsFoundAndRaisesNoError) {
+    struct Draw {
+        const char* name;
+        std::function<void()> draw;
+    };
+    const Draw draws[] = {
+        {"scenery", [] { environment.draw_scenery(0); }},
+        {"scenery in shadow", [] { environment.draw_scenery(1); }},
+        {"building", [] { environment.draw_building("vok_id.rgb"); }},
+        {"sign", [] { environment.draw_sign("dorvane.rgb", 2); }},
+        {"two-sided banner", [] { environment.draw_banner("opengl1.rgb", 1); }},
+        {"one-sided banner", [] { environment.draw_banner("banner.rgb", 0); }},
+        {"spinning sign", [] { environment.draw_spinning_sign(); }},
+        {"grandstand", [] { draw_grandstand(0); }},
+        {"grandstand in shadow", [] { draw_grandstand(1); }},
+    };
+    look({0, 10, 20}, {0, 0, 0});
+    glTranslatef(1, 2, 3);  // something other than the identity to keep
+    GLfloat before[16];
+    glGetFloatv(GL_MODELVIEW_MATRIX, before);
+    const GLint depth = modelview_depth();
+    while (glGetError() != GL_NO_ERROR) {
+    }
+    for (int toggles : {0, 1}) {
+        environment.buildings_textured = environment.signs_textured = toggles;
+        for (int shadow : {0, 1}) {
+            for (const auto& d : draws) {
+                SCOPED_TRACE(testing::Message()
+                             << d.name << ", textures " << toggles << ", shadow_mode " << shadow);
+                environment.shadow_mode = shadow;
+                d.draw();
+                EXPECT_EQ(modelview_depth(), depth);
+                GLfloat after[16];
+                glGetFloatv(GL_MODELVIEW_MATRIX, after);
+                for (int k = 0; k < 16; ++k) {
+                    EXPECT_FLOAT_EQ(after[k], before[k]) << "element " << k;
+                }
+                EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+                EXPECT_FALSE(glIsEnabled(GL_TEXTURE_2D));
+            }
+        }
+    }
+}
+
+}  // namespace
