@@ -7,7 +7,9 @@
 
 #include <GL/gl.h>
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <vector>
 
 struct CapturedVertex {
@@ -97,4 +99,74 @@ std::vector<CapturedPrimitive> capture(Draw draw) {
         out.push_back(p);
     }
     return out;
+}
+
+using Point = std::array<float, 3>;
+
+// Captured positions are exact to about a thousandth in the box's units.
+constexpr float CAPTURE_NEAR = 2e-3f;
+
+inline bool same_point(const Point& a, const Point& b) {
+    return std::fabs(a[0] - b[0]) < CAPTURE_NEAR && std::fabs(a[1] - b[1]) < CAPTURE_NEAR &&
+           std::fabs(a[2] - b[2]) < CAPTURE_NEAR;
+}
+
+inline bool has_line(const std::vector<CapturedPrimitive>& captured, const Point& a,
+                     const Point& b) {
+    return std::any_of(captured.begin(), captured.end(), [&](const CapturedPrimitive& p) {
+        return p.kind == GL_LINE_TOKEN &&
+               ((same_point(p.vertices[0].at, a) && same_point(p.vertices[1].at, b)) ||
+                (same_point(p.vertices[0].at, b) && same_point(p.vertices[1].at, a)));
+    });
+}
+
+// A face corner, with the texture coordinates it carries when `textured`.
+struct Corner {
+    Point at;
+    float s = 0, t = 0;
+    bool textured = false;
+};
+
+inline std::vector<Corner> untextured(const std::vector<Point>& points) {
+    std::vector<Corner> out;
+    for (const Point& p : points) {
+        out.push_back({p});
+    }
+    return out;
+}
+
+// A flat face with exactly these corners was drawn: the polygons (GL may hand
+// a quad back as triangles) whose every vertex is one of the corners together
+// reach all of them.
+inline bool has_face(const std::vector<CapturedPrimitive>& captured,
+                     const std::vector<Corner>& corners) {
+    std::vector<bool> reached(corners.size(), false);
+    for (const auto& p : captured) {
+        if (p.kind != GL_POLYGON_TOKEN) {
+            continue;
+        }
+        std::vector<std::size_t> hits;
+        for (const auto& v : p.vertices) {
+            for (std::size_t k = 0; k < corners.size(); ++k) {
+                const Corner& c = corners[k];
+                if (same_point(v.at, c.at) &&
+                    (!c.textured || (std::fabs(v.tex[0] - c.s) < CAPTURE_NEAR &&
+                                     std::fabs(v.tex[1] - c.t) < CAPTURE_NEAR))) {
+                    hits.push_back(k);
+                    break;
+                }
+            }
+        }
+        if (hits.size() == p.vertices.size()) {
+            for (std::size_t k : hits) {
+                reached[k] = true;
+            }
+        }
+    }
+    return std::all_of(reached.begin(), reached.end(), [](bool r) { return r; });
+}
+
+inline bool has_face_at(const std::vector<CapturedPrimitive>& captured,
+                        const std::vector<Point>& corners) {
+    return has_face(captured, untextured(corners));
 }

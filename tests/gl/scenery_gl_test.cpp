@@ -16,9 +16,6 @@
 
 namespace {
 
-using Point = std::array<float, 3>;
-
-constexpr float NEAR = 2e-3f;
 constexpr double DEG = 3.14159265358979323846 / 180;
 
 // The scene's one light: directional, from (-5, 15, 5); GL's default colours
@@ -32,10 +29,10 @@ struct Placement {
     Point at;
     float turn;
 };
-constexpr Placement SIGN_5 = {{-5, 0, -13}, -45};
-constexpr Placement SIGN_6 = {{-5, 0, 13}, 45};
-constexpr Placement BANNER_7 = {{4.5f, 0, -0.5f}, -90};
-constexpr Placement BANNER_8 = {{9, 0, 0}, 0};
+constexpr Placement FIRST_SIGN = {{-5, 0, -13}, -45};
+constexpr Placement SECOND_SIGN = {{-5, 0, 13}, 45};
+constexpr Placement TRACK_BANNER = {{4.5f, 0, -0.5f}, -90};
+constexpr Placement BACK_BANNER = {{9, 0, 0}, 0};
 constexpr Placement SPINNING_SIGN = {{9, 5, -6}, 0};
 
 Point turned(const Point& p, double degrees) {
@@ -47,69 +44,6 @@ Point turned(const Point& p, double degrees) {
 Point place(const Placement& where, const Point& local) {
     const Point p = turned(local, where.turn);
     return {where.at[0] + p[0], where.at[1] + p[1], where.at[2] + p[2]};
-}
-
-bool same_point(const std::array<float, 3>& a, const Point& b) {
-    return std::fabs(a[0] - b[0]) < NEAR && std::fabs(a[1] - b[1]) < NEAR &&
-           std::fabs(a[2] - b[2]) < NEAR;
-}
-
-// A face corner, with the texture coordinates it carries when `textured`.
-struct Corner {
-    Point at;
-    float s = 0, t = 0;
-    bool textured = false;
-};
-
-std::vector<Corner> untextured(const std::vector<Point>& points) {
-    std::vector<Corner> out;
-    for (const Point& p : points) {
-        out.push_back({p});
-    }
-    return out;
-}
-
-// A flat face with exactly these corners was drawn: the polygons (GL may hand
-// a quad back as triangles) whose every vertex is one of the corners together
-// reach all of them.
-bool has_face(const std::vector<CapturedPrimitive>& captured, const std::vector<Corner>& corners) {
-    std::vector<bool> reached(corners.size(), false);
-    for (const auto& p : captured) {
-        if (p.kind != GL_POLYGON_TOKEN) {
-            continue;
-        }
-        std::vector<std::size_t> hits;
-        for (const auto& v : p.vertices) {
-            for (std::size_t k = 0; k < corners.size(); ++k) {
-                const Corner& c = corners[k];
-                if (same_point(v.at, c.at) && (!c.textured || (std::fabs(v.tex[0] - c.s) < NEAR &&
-                                                               std::fabs(v.tex[1] - c.t) < NEAR))) {
-                    hits.push_back(k);
-                    break;
-                }
-            }
-        }
-        if (hits.size() == p.vertices.size()) {
-            for (std::size_t k : hits) {
-                reached[k] = true;
-            }
-        }
-    }
-    return std::all_of(reached.begin(), reached.end(), [](bool r) { return r; });
-}
-
-// The same, whatever texture coordinates the corners carry.
-bool has_face_at(const std::vector<CapturedPrimitive>& captured,
-                 const std::vector<Point>& corners) {
-    return has_face(captured, untextured(corners));
-}
-
-bool has_line(const std::vector<CapturedPrimitive>& captured, const Point& a, const Point& b) {
-    return std::any_of(captured.begin(), captured.end(), [&](const CapturedPrimitive& p) {
-        return p.kind == GL_LINE_TOKEN &&
-               ((same_point(p.vertices[0].at, a) && same_point(p.vertices[1].at, b)) ||
-                (same_point(p.vertices[0].at, b) && same_point(p.vertices[1].at, a)));
-    });
 }
 
 // The corners of a board face in the plane x = `x` of its local frame, with
@@ -198,13 +132,13 @@ TEST_F(SceneryGl, EveryPieceStandsWhereTheLayoutPutsIt) {
           {{11, 0, -3.5f}, 4, 0, true}}},
         {"second building, window",
          untextured({{7.9f, 1, -8}, {7.9f, 4, -8}, {7.9f, 4, -4}, {7.9f, 1, -4}})},
-        {"first sign, face towards (1, 0, 1)", place(SIGN_5, board(0.05f, 2, 3, 1))},
-        {"first sign, opposite face", place(SIGN_5, board(-0.05f, 2, 3, 1))},
-        {"second sign, face towards (1, 0, -1)", place(SIGN_6, board(0.05f, 1, 3, 1))},
-        {"second sign, opposite face", place(SIGN_6, board(-0.05f, 1, 3, 1))},
-        {"banner over the track, -z face", place(BANNER_7, board(-0.05f, 2, 3, 2))},
-        {"banner over the track, +z face", place(BANNER_7, board(0.05f, 2, 3, 2))},
-        {"banner behind the stands", place(BANNER_8, board(-0.05f, 1, 3, 2))},
+        {"first sign, face towards (1, 0, 1)", place(FIRST_SIGN, board(0.05f, 2, 3, 1))},
+        {"first sign, opposite face", place(FIRST_SIGN, board(-0.05f, 2, 3, 1))},
+        {"second sign, face towards (1, 0, -1)", place(SECOND_SIGN, board(0.05f, 1, 3, 1))},
+        {"second sign, opposite face", place(SECOND_SIGN, board(-0.05f, 1, 3, 1))},
+        {"banner over the track, -z face", place(TRACK_BANNER, board(-0.05f, 2, 3, 2))},
+        {"banner over the track, +z face", place(TRACK_BANNER, board(0.05f, 2, 3, 2))},
+        {"banner behind the stands", place(BACK_BANNER, board(-0.05f, 1, 3, 2))},
         {"spinning panel, -x face", place(SPINNING_SIGN, board(-0.015f, 1, 2, 0.75f))},
         {"spinning panel, +x face", place(SPINNING_SIGN, board(0.015f, 1, 2, 0.75f))},
     };
@@ -216,16 +150,24 @@ TEST_F(SceneryGl, EveryPieceStandsWhereTheLayoutPutsIt) {
     EXPECT_TRUE(has_face_at(
         drawn, {{6.5f, 2, -0.55f}, {6.5f, 3, -0.55f}, {2.5f, 3, -0.55f}, {2.5f, 2, -0.55f}}));
     // One-sided, and no logo panels while the buildings are not textured.
-    EXPECT_FALSE(has_face(drawn, place(BANNER_8, board(0.05f, 1, 3, 2))));
+    EXPECT_FALSE(has_face(drawn, place(BACK_BANNER, board(0.05f, 1, 3, 2))));
     EXPECT_FALSE(
         has_face_at(drawn, {{7.9f, 4, 4.5f}, {7.9f, 5, 4.5f}, {7.9f, 5, 7.5f}, {7.9f, 4, 7.5f}}));
 
-    // The first building's window frame, an upright mullion down its middle
-    // and a level one across it.
-    EXPECT_TRUE(has_line(drawn, {7.85f, 1, 4}, {7.85f, 4, 4}));
-    EXPECT_TRUE(has_line(drawn, {7.85f, 4, 4}, {7.85f, 4, 8}));
-    EXPECT_TRUE(has_line(drawn, {7.85f, 1, 6}, {7.85f, 4, 6}));
-    EXPECT_TRUE(has_line(drawn, {7.85f, 2.5f, 4}, {7.85f, 2.5f, 8}));
+    // The first building's window: its frame, then mullions every 0.5 across
+    // it, upright from z = -1.5 while below 2 and level from y = 1 while
+    // below 4.5, all 0.05 in front of the pane.
+    const float frame_x = 7.85f, z_mid = 6;
+    EXPECT_TRUE(has_line(drawn, {frame_x, 1, 4}, {frame_x, 4, 4}));
+    EXPECT_TRUE(has_line(drawn, {frame_x, 4, 4}, {frame_x, 4, 8}));
+    EXPECT_TRUE(has_line(drawn, {frame_x, 4, 8}, {frame_x, 1, 8}));
+    EXPECT_TRUE(has_line(drawn, {frame_x, 1, 8}, {frame_x, 1, 4}));
+    for (float z = -1.5f; z < 2; z += 0.5f) {
+        EXPECT_TRUE(has_line(drawn, {frame_x, 1, z_mid + z}, {frame_x, 4, z_mid + z})) << "z " << z;
+    }
+    for (float y = 1; y < 4.5f; y += 0.5f) {
+        EXPECT_TRUE(has_line(drawn, {frame_x, y, 4}, {frame_x, y, 8})) << "y " << y;
+    }
 }
 
 TEST_F(SceneryGl, SpinningPanelTurnsBySpinAngle) {
@@ -268,11 +210,28 @@ TEST_F(SceneryGl, GrandstandsStandBesideTheStraight) {
     const Point want_high[2] = {{7.88f, 1.3f, -0.66f}, {7.88f, 1.3f, 2.34f}};
     for (int s = 0; s < 2; ++s) {
         for (int k = 0; k < 3; ++k) {
-            EXPECT_NEAR(stands[s].low[k], want_low[s][k], NEAR) << "stand " << s << " axis " << k;
-            EXPECT_NEAR(stands[s].high[k], want_high[s][k], NEAR) << "stand " << s << " axis " << k;
+            EXPECT_NEAR(stands[s].low[k], want_low[s][k], CAPTURE_NEAR)
+                << "stand " << s << " axis " << k;
+            EXPECT_NEAR(stands[s].high[k], want_high[s][k], CAPTURE_NEAR)
+                << "stand " << s << " axis " << k;
         }
     }
-    EXPECT_NEAR(stands[1].low[2] - stands[0].high[2], 1.32f, NEAR);
+    EXPECT_NEAR(stands[1].low[2] - stands[0].high[2], 1.32f, CAPTURE_NEAR);
+
+    // The first stand's lowest row lies from y -0.08 to -0.04, under the
+    // ground; the visible rows begin with the second at y 0.06.
+    EXPECT_TRUE(has_face_at(drawn, {{7.12f, -0.04f, -2.34f},
+                                    {7.24f, -0.04f, -2.34f},
+                                    {7.24f, -0.04f, -0.66f},
+                                    {7.12f, -0.04f, -0.66f}}));
+    EXPECT_TRUE(has_face_at(drawn, {{7.12f, -0.08f, -2.34f},
+                                    {7.24f, -0.08f, -2.34f},
+                                    {7.24f, -0.08f, -0.66f},
+                                    {7.12f, -0.08f, -0.66f}}));
+    EXPECT_TRUE(has_face_at(drawn, {{7.22667f, 0.06f, -2.34f},
+                                    {7.34667f, 0.06f, -2.34f},
+                                    {7.34667f, 0.06f, -0.66f},
+                                    {7.22667f, 0.06f, -0.66f}}));
 }
 
 TEST_F(SceneryGl, ShadowIsTranslucentBlackWithoutWindowsOrLogos) {
@@ -356,7 +315,7 @@ TEST_F(SceneryGl, PlainColoursWithEveryToggleOff) {
         {"second sign, face towards (-1, 0, 1), low on the board",
          {-7.83f, 2, 15.83f},
          {-5, 2, 13},
-         place(SIGN_6, Point{-0.05f, 1.2f, 0}),
+         place(SECOND_SIGN, Point{-0.05f, 1.2f, 0}),
          lit(NEAR_WHITE, {static_cast<float>(-r), 0, static_cast<float>(r)})},
         {"spinning panel at rest, -x face",
          {3, 6.5f, -6},
