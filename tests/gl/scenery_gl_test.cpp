@@ -7,12 +7,15 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <memory>
+#include <string>
 #include <vector>
 
 #include "render/environment.h"
 #include "render/grandstand.h"
 #include "tests/gl/feedback_capture.h"
 #include "tests/gl/gl_window.h"
+#include "tests/gl/picture_folder.h"
 
 namespace {
 
@@ -80,8 +83,38 @@ constexpr std::array<float, 3> WALL_GREY = {0.8f, 0.8f, 0.8f};
 constexpr std::array<float, 3> WINDOW_BLUE = {0.4f, 0.25f, 0.85f};
 constexpr std::array<float, 3> NEAR_WHITE = {0.95f, 0.95f, 0.95f};
 
+// The scenery's pictures, each a colour of its own that no lit surface shows.
+struct NamedColour {
+    const char* name;
+    Rgb colour;
+};
+constexpr NamedColour SCENERY_PICTURES[] = {
+    {"stone3.rgb", {200, 40, 40}},   {"duvidov.rgb", {40, 200, 40}},
+    {"vok_id.rgb", {40, 40, 200}},   {"dorvane.rgb", {200, 200, 40}},
+    {"vok_dis.rgb", {200, 40, 200}}, {"opengl1.rgb", {40, 200, 200}},
+    {"banner.rgb", {250, 120, 0}},
+};
+
+Rgb colour_of(const char* name) {
+    for (const auto& p : SCENERY_PICTURES) {
+        if (std::string(p.name) == name) {
+            return p.colour;
+        }
+    }
+    return {0, 0, 0};
+}
+
 class SceneryGl : public testing::Test {
 protected:
+    static void SetUpTestSuite() {
+        folder_ = std::make_unique<PictureFolder>();
+        for (const auto& p : SCENERY_PICTURES) {
+            PictureFolder::write_solid(p.name, p.colour);
+        }
+    }
+    static void TearDownTestSuite() { folder_.reset(); }
+    static std::unique_ptr<PictureFolder> folder_;
+
     void SetUp() override {
         environment.track_textured = environment.surface_textured = 0;
         environment.buildings_textured = environment.signs_textured = 0;
@@ -102,6 +135,8 @@ protected:
         glDisable(GL_TEXTURE_2D);
     }
 };
+
+std::unique_ptr<PictureFolder> SceneryGl::folder_;
 
 TEST_F(SceneryGl, EveryPieceStandsWhereTheLayoutPutsIt) {
     const auto drawn = capture([] { environment.draw_scenery(0); });
@@ -420,6 +455,100 @@ TEST_F(SceneryGl, EveryDrawLeavesTheMatrixStackAsFoundAndRaisesNoError) {
                 }
                 EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
                 EXPECT_FALSE(glIsEnabled(GL_TEXTURE_2D));
+            }
+        }
+    }
+}
+
+// Each textured piece shows its picture exactly while its toggle passes the
+// piece's own test: the buildings' for 1, the signs' for 1, the banners' for
+// any nonzero value; the spinning panel's -x face for 1, its +x face for any
+// nonzero value. In the shadow version nothing is textured.
+TEST_F(SceneryGl, PicturesShowExactlyWhileTheirTogglesAreOn) {
+    enum class Toggle { buildings_one, signs_one, signs_nonzero };
+    struct View {
+        Point eye, at, probe;
+        float spin;
+    };
+    struct Probe {
+        const char* name;
+        View view;
+        Toggle toggle;
+        const char* picture;
+        std::array<float, 3> plain;  // without the picture
+    };
+    const Point minus_x = {-1, 0, 0};
+    const float r = static_cast<float>(std::sqrt(0.5));
+    const View first_front = {{2, 2.5f, 6}, {8, 2.5f, 6}, {8, 0.5f, 6}, 0};
+    const View first_logo = {{2, 2.5f, 6}, {8, 2.5f, 6}, {7.9f, 4.5f, 6}, 0};
+    const View second_logo = {{2, 2.5f, -6}, {8, 2.5f, -6}, {7.9f, 4.5f, -6}, 0};
+    const View first_sign = {
+        {-1, 2.5f, -9}, {-5, 2.5f, -13}, place(FIRST_SIGN, Point{0.05f, 2.5f, 0}), 0};
+    const View second_sign = {
+        {-7.83f, 2, 15.83f}, {-5, 2, 13}, place(SECOND_SIGN, Point{-0.05f, 1.2f, 0}), 0};
+    const View track_banner = {{4.5f, 2.5f, 5}, {4.5f, 2.5f, -0.5f}, {4.5f, 2.5f, -0.45f}, 0};
+    const View back_banner = {{3, 2.5f, 0}, {9, 2.5f, 0}, {8.95f, 2.5f, 1.5f}, 0};
+    // Half a turn brings the panel's +x face round to where its -x face was.
+    const View panel_at_rest = {{3, 6.5f, -6}, {9, 6.5f, -6}, {8.985f, 6.5f, -6.3f}, 0};
+    const View panel_turned = {{3, 6.5f, -6}, {9, 6.5f, -6}, {8.985f, 6.5f, -6.3f}, 180};
+    const Probe probes[] = {
+        {"first building's wall", first_front, Toggle::buildings_one, "stone3.rgb",
+         lit(WALL_GREY, minus_x)},
+        {"first building's logo", first_logo, Toggle::buildings_one, "duvidov.rgb",
+         lit(WALL_GREY, minus_x)},
+        {"second building's logo", second_logo, Toggle::buildings_one, "vok_id.rgb",
+         lit(WALL_GREY, minus_x)},
+        {"first sign", first_sign, Toggle::signs_one, "dorvane.rgb", lit(NEAR_WHITE, {r, 0, r})},
+        {"second sign", second_sign, Toggle::signs_one, "vok_dis.rgb", lit(NEAR_WHITE, {-r, 0, r})},
+        {"banner over the track", track_banner, Toggle::signs_nonzero, "opengl1.rgb",
+         lit(NEAR_WHITE, {0, 0, 1})},
+        {"banner behind the stands", back_banner, Toggle::signs_nonzero, "banner.rgb",
+         lit(NEAR_WHITE, minus_x)},
+        {"spinning panel's -x face", panel_at_rest, Toggle::signs_one, "opengl1.rgb",
+         lit(NEAR_WHITE, minus_x)},
+        {"spinning panel's +x face", panel_turned, Toggle::signs_nonzero, "opengl1.rgb",
+         lit(NEAR_WHITE, minus_x)},
+    };
+    auto shows_picture = [](Toggle toggle, int buildings, int signs) {
+        switch (toggle) {
+            case Toggle::buildings_one:
+                return buildings == 1;
+            case Toggle::signs_one:
+                return signs == 1;
+            case Toggle::signs_nonzero:
+                return signs != 0;
+        }
+        return false;
+    };
+    for (int buildings : {0, 1, 2}) {
+        for (int signs : {0, 1, 2}) {
+            for (int shadow : {0, 1}) {
+                for (const auto& p : probes) {
+                    SCOPED_TRACE(testing::Message()
+                                 << p.name << ", buildings " << buildings << ", signs " << signs
+                                 << ", shadow " << shadow);
+                    environment.buildings_textured = buildings;
+                    environment.signs_textured = signs;
+                    environment.spin_angle = p.view.spin;
+                    look(p.view.eye, p.view.at);
+                    glClearColor(1, 1, 1, 1);
+                    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+                    environment.draw_scenery(shadow);
+
+                    std::array<float, 3> want = p.plain;
+                    if (shadow) {
+                        want = {0, 0, 0};  // drawn without blending here
+                    } else if (shows_picture(p.toggle, buildings, signs)) {
+                        const Rgb c = colour_of(p.picture);
+                        want = {channel(c[0]), channel(c[1]), channel(c[2])};
+                    }
+                    const auto w = project(p.view.probe[0], p.view.probe[1], p.view.probe[2]);
+                    const auto rgb = pixel_at(static_cast<int>(w[0]), static_cast<int>(w[1]));
+                    for (int k = 0; k < 3; ++k) {
+                        EXPECT_NEAR(rgb[k], want[k], COLOUR_TOLERANCE) << "channel " << k;
+                    }
+                    EXPECT_FALSE(glIsEnabled(GL_TEXTURE_2D));
+                }
             }
         }
     }
