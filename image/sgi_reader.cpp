@@ -4,6 +4,11 @@
 // compressed row and the output row before it is copied.
 #include "image/sgi_reader.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -44,6 +49,52 @@ SgiStatus short_read(std::FILE* file) {
 
 bool is_rle(const SgiImage* image) {
     return (image->type >> 8) == rle_storage;
+}
+
+// Channels 0 .. channels_read - 1 are the only ones read and checked.
+int channels_read(const SgiImage* image) {
+    return std::min<int>(image->zsize, SGI_CHANNELS_READ);
+}
+
+// A packet costs at most one byte more than it yields (a literal its control
+// byte, a run of n >= 1 two bytes), so xsize bytes come from at most
+// 2 x xsize bytes of packets, and one more byte settles whether the row ends
+// there or overflows. The decoder never looks past this prefix, however long
+// the row says it is.
+std::size_t decodable_row_size(std::size_t width) {
+    return 2 * width + 1;
+}
+
+// Opens `name` for reading only if it is a regular file. The open does not
+// block, so a FIFO without a writer is refused instead of hanging here;
+// O_NOCTTY keeps a terminal from becoming the controlling one.
+SgiStatus open_regular_file(const char* name, std::FILE** result) {
+    *result = nullptr;
+    const int fd = open(name, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) {
+        return fail_with(SgiFailure::cannot_open, errno);
+    }
+    auto fail = [fd](SgiStatus status) {
+        close(fd);
+        return status;
+    };
+    struct stat info;
+    if (fstat(fd, &info) != 0) {
+        return fail(fail_with(SgiFailure::cannot_open, errno));
+    }
+    if (!S_ISREG(info.st_mode)) {
+        return fail(fail_with(SgiFailure::not_regular_file));
+    }
+    const int flags = fcntl(fd, F_GETFL);
+    if (flags < 0 || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+        return fail(fail_with(SgiFailure::cannot_open, errno));
+    }
+    std::FILE* file = fdopen(fd, "rb");
+    if (file == nullptr) {
+        return fail(fail_with(SgiFailure::out_of_memory));
+    }
+    *result = file;
+    return SgiStatus{};
 }
 
 // Decodes one compressed row of `in_size` bytes into exactly `width` bytes.
@@ -138,45 +189,50 @@ SgiStatus sgi_open_stream(std::FILE* file, const char* name, SgiImage** result) 
     if (x * y > SGI_MAX_PIXELS) {
         return fail(fail_with(SgiFailure::too_large));
     }
+    // Only the channels read need be in the file: a header may declare up to
+    // 65535 of them.
+    const std::uint64_t kept_rows = y * channels_read(image);
     if (!is_rle(image)) {
-        if (SGI_HEADER_SIZE + x * y * z > file_size) {
+        if (SGI_HEADER_SIZE + kept_rows * x > file_size) {
             return fail(fail_with(SgiFailure::short_pixel_data));
         }
         *result = image;
         return SgiStatus{};
     }
-    const std::uint64_t rows = y * z;
-    if (SGI_HEADER_SIZE + 2 * 4 * rows > file_size) {
+    const std::uint64_t declared_rows = y * z;
+    if (SGI_HEADER_SIZE + 2 * 4 * declared_rows > file_size) {
         return fail(fail_with(SgiFailure::tables_past_end));
     }
 
-    // RLE tables
-    const std::uint64_t row_buffer_size = SGI_ROW_BUFFER_ROWS * x;
-    image->row_buffer = static_cast<unsigned char*>(std::malloc(row_buffer_size));
-    if (image->row_buffer == nullptr) {
+    // RLE tables: the start entries of the channels read lead the start
+    // table, their length entries lead the length table.
+    image->row_buffer = static_cast<unsigned char*>(std::malloc(decodable_row_size(x)));
+    image->row_start = static_cast<std::uint32_t*>(std::malloc(4 * kept_rows));
+    image->row_length = static_cast<std::uint32_t*>(std::malloc(4 * kept_rows));
+    if (image->row_buffer == nullptr || image->row_start == nullptr ||
+        image->row_length == nullptr) {
         return fail(fail_with(SgiFailure::out_of_memory));
     }
-    image->row_start = static_cast<std::uint32_t*>(std::malloc(4 * rows));
-    image->row_length = static_cast<std::uint32_t*>(std::malloc(4 * rows));
-    if (image->row_start == nullptr || image->row_length == nullptr) {
-        return fail(fail_with(SgiFailure::out_of_memory));
+    const long table_offsets[] = {SGI_HEADER_SIZE,
+                                  static_cast<long>(SGI_HEADER_SIZE + 4 * declared_rows)};
+    std::uint32_t* const tables[] = {image->row_start, image->row_length};
+    for (int t = 0; t < 2; ++t) {
+        if (std::fseek(file, table_offsets[t], SEEK_SET) != 0) {
+            return fail(fail_with(SgiFailure::cannot_seek, errno));
+        }
+        if (std::fread(tables[t], 4, kept_rows, file) != kept_rows) {
+            return fail(short_read(file));
+        }
+        tables_to_host_order(tables[t], kept_rows);
     }
-    if (std::fseek(file, SGI_HEADER_SIZE, SEEK_SET) != 0) {
-        return fail(fail_with(SgiFailure::cannot_seek, errno));
-    }
-    if (std::fread(image->row_start, 4, rows, file) != rows ||
-        std::fread(image->row_length, 4, rows, file) != rows) {
-        return fail(short_read(file));
-    }
-    tables_to_host_order(image->row_start, rows);
-    tables_to_host_order(image->row_length, rows);
-    for (std::uint64_t i = 0; i < rows; ++i) {
+    const std::uint64_t longest_row = SGI_MAX_ROW_LENGTH_FACTOR * x;
+    for (std::uint64_t i = 0; i < kept_rows; ++i) {
         const std::uint64_t start = image->row_start[i];
         const std::uint64_t length = image->row_length[i];
         if (start > file_size || length > file_size - start) {
             return fail(fail_with(SgiFailure::row_outside_file));
         }
-        if (length > row_buffer_size) {
+        if (length > longest_row) {
             return fail(fail_with(SgiFailure::row_too_long));
         }
     }
@@ -186,21 +242,23 @@ SgiStatus sgi_open_stream(std::FILE* file, const char* name, SgiImage** result) 
 
 SgiStatus sgi_open(const char* name, SgiImage** image) {
     *image = nullptr;
-    std::FILE* file = std::fopen(name, "rb");
-    if (file == nullptr) {
-        return fail_with(SgiFailure::cannot_open, errno);
+    std::FILE* file = nullptr;
+    const SgiStatus status = open_regular_file(name, &file);
+    if (status.failure != SgiFailure::none) {
+        return status;
     }
     return sgi_open_stream(file, name, image);
 }
 
 SgiStatus sgi_read_row(SgiImage* image, unsigned char* destination, int y, int z) {
-    if (y < 0 || y >= image->ysize || z < 0 || z >= image->zsize) {
+    if (y < 0 || y >= image->ysize || z < 0 || z >= channels_read(image)) {
         return fail_with(SgiFailure::no_such_row);
     }
     const std::size_t width = image->xsize;
     const std::size_t index = static_cast<std::size_t>(z) * image->ysize + y;
     if (is_rle(image)) {
-        const std::size_t length = image->row_length[index];
+        const std::size_t length =
+            std::min<std::size_t>(image->row_length[index], decodable_row_size(width));
         if (std::fseek(image->file, static_cast<long>(image->row_start[index]), SEEK_SET) != 0) {
             return fail_with(SgiFailure::cannot_seek, errno);
         }
@@ -252,19 +310,20 @@ SgiStatus sgi_load_stream(std::FILE* file, const char* name, std::int32_t* width
         return release(fail_with(SgiFailure::no_pixel_memory));
     }
 
-    const int channels_read = image->zsize >= 4 ? 4 : image->zsize == 3 ? 3 : 1;
+    // Grey files read channel 0 only; a second channel (alpha) is ignored.
+    const int channels_used = channels_read(image) == 2 ? 1 : channels_read(image);
     const int count = image->xsize;
     unsigned char* position = out;
     for (int y = 0; y < image->ysize; ++y) {
-        for (int z = 0; z < channels_read; ++z) {
+        for (int z = 0; z < channels_used; ++z) {
             status = sgi_read_row(image, channel[z], y, z);
             if (status.failure != SgiFailure::none) {
                 return release(status);
             }
         }
-        if (channels_read == 4) {
+        if (channels_used == 4) {
             rgba_row_to_rgba(channel[0], channel[1], channel[2], channel[3], position, count);
-        } else if (channels_read == 3) {
+        } else if (channels_used == 3) {
             rgb_row_to_rgba(channel[0], channel[1], channel[2], position, count);
         } else {
             grey_row_to_rgba(channel[0], position, count);
@@ -278,9 +337,10 @@ SgiStatus sgi_load_stream(std::FILE* file, const char* name, std::int32_t* width
 SgiStatus sgi_load(const char* name, std::int32_t* width, std::int32_t* height,
                    std::int32_t* components, unsigned char** pixels) {
     *pixels = nullptr;
-    std::FILE* file = std::fopen(name, "rb");
-    if (file == nullptr) {
-        return fail_with(SgiFailure::cannot_open, errno);
+    std::FILE* file = nullptr;
+    const SgiStatus status = open_regular_file(name, &file);
+    if (status.failure != SgiFailure::none) {
+        return status;
     }
     return sgi_load_stream(file, name, width, height, components, pixels);
 }
@@ -298,6 +358,8 @@ const char* sgi_failure_text(SgiFailure failure) {
             return "out of memory";
         case SgiFailure::cannot_open:
             return "cannot be opened";
+        case SgiFailure::not_regular_file:
+            return "not a regular file";
         case SgiFailure::short_header:
             return "file is shorter than its 512-byte header";
         case SgiFailure::cannot_seek:

@@ -3,17 +3,25 @@
 //
 // Limits. A picture may hold at most SGI_MAX_PIXELS pixels (8192 x 8192,
 // a 256 MiB output buffer), far above any texture OpenGL 1.1 hardware takes
-// and the 4096 x 4096 the benchmark decodes. Beyond that, nothing is sized by
-// the header alone: a verbatim file must hold all its declared pixel data
-// and an RLE file both its row tables before anything is allocated for
-// them, and the RLE row buffer is 256 x xsize bytes (at most 16 MiB).
+// and the 4096 x 4096 the benchmark decodes. Beyond that, what the reader
+// allocates and reads is bounded by the picture, never by the header alone:
+// - Only the first SGI_CHANNELS_READ channels are ever read. A verbatim file
+//   must hold their planes, and of an RLE file only their table entries are
+//   read and checked (at most 2 x 4 x 65535 entries, 2 MiB), however many
+//   channels the header declares.
+// - An RLE row may declare up to SGI_MAX_ROW_LENGTH_FACTOR x xsize bytes, but
+//   only the prefix that can decode to xsize bytes is read (2 x xsize + 1,
+//   one-byte literal packets and the end marker), so rows that all point at
+//   one long block cost no more than honest rows.
+// - Only regular files are read: a FIFO, terminal, directory or device is
+//   refused without blocking.
 //
 // Failures end the program with status 1, as for a missing file: no memory
-// prints "Out of memory!", an unopenable file goes through perror with its
-// name, and a file that cannot be read soundly prints one line naming the
+// prints "Out of memory!", an unopenable file goes through perror's form with
+// its name, and a file that cannot be read soundly prints one line naming the
 // file and what is wrong with it. The sgi_* core functions below do the same
-// work but hand the failure back, so that tests and the fuzzer can run the
-// reader without ending the process.
+// work but hand the failure back, so that tests, the fuzzer and a caller
+// reloading a picture can run the reader without ending the process.
 #pragma once
 
 #include <cstdint>
@@ -22,7 +30,8 @@
 
 constexpr std::uint64_t SGI_MAX_PIXELS = std::uint64_t{8192} * 8192;
 constexpr long SGI_HEADER_SIZE = 512;
-constexpr std::uint32_t SGI_ROW_BUFFER_ROWS = 256;  // row_buffer is this many xsize rows
+constexpr int SGI_CHANNELS_READ = 4;                      // red (or grey), green, blue, alpha
+constexpr std::uint32_t SGI_MAX_ROW_LENGTH_FACTOR = 256;  // longest RLE row, in xsize units
 
 // One open file. Allocated by open_sgi_image, released by close_sgi_image.
 struct SgiImage {
@@ -34,9 +43,9 @@ struct SgiImage {
     std::uint16_t zsize;
     std::FILE* file;
     const char* name;           // for messages; not owned
-    unsigned char* row_buffer;  // one compressed row, RLE files only
-    std::uint32_t* row_start;   // RLE row start table, index z * ysize + y
-    std::uint32_t* row_length;  // RLE row length table, same indexing
+    unsigned char* row_buffer;  // the decodable prefix of one compressed row, RLE only
+    std::uint32_t* row_start;   // RLE row starts of the channels read, index z * ysize + y
+    std::uint32_t* row_length;  // RLE row lengths, same indexing
 };
 
 // Why a file was not read. The enumerators after `cannot_open` are unsound
@@ -46,6 +55,7 @@ enum class SgiFailure {
     out_of_memory,    // the record, row buffer or RLE tables
     no_pixel_memory,  // the output buffer or a channel row buffer
     cannot_open,
+    not_regular_file,
     short_header,
     cannot_seek,
     read_error,
@@ -59,7 +69,7 @@ enum class SgiFailure {
     row_overflows,
     row_short,
     packet_cut_off,
-    no_such_row,  // read_sgi_row asked for a row or channel the file lacks
+    no_such_row,  // read_sgi_row asked for a row or channel not read
 };
 
 struct SgiStatus {
@@ -76,7 +86,8 @@ unsigned char* load_rgba_image(const char* name, std::int32_t* width, std::int32
                                std::int32_t* components);
 
 // The operations load_rgba_image is made of. open_sgi_image and read_sgi_row
-// end the program on failure.
+// end the program on failure. read_sgi_row reads channels below
+// SGI_CHANNELS_READ only.
 SgiImage* open_sgi_image(const char* name);
 void read_sgi_row(SgiImage* image, unsigned char* destination, int y, int z);
 void close_sgi_image(SgiImage* image);
@@ -90,9 +101,12 @@ void rgba_row_to_rgba(const unsigned char* red, const unsigned char* green,
                       int count);
 
 // Core. Each returns the failure instead of ending the program and, on
-// failure, leaves nothing allocated and no file open. sgi_open_stream takes
-// ownership of `file` (which may come from fmemopen); `name` is only kept
-// for messages. sgi_load leaves *pixels null unless it succeeds.
+// failure, leaves nothing allocated and no file open. sgi_open and sgi_load
+// open `name` themselves and refuse anything but a regular file;
+// sgi_open_stream and sgi_load_stream take ownership of `file` (which may
+// come from fmemopen or fopencookie) and `name` is only kept for messages.
+// The loaders leave *pixels null unless they succeed; the sizes are written
+// as soon as the header is read, so a failed load may have changed them.
 SgiStatus sgi_open_stream(std::FILE* file, const char* name, SgiImage** image);
 SgiStatus sgi_open(const char* name, SgiImage** image);
 SgiStatus sgi_read_row(SgiImage* image, unsigned char* destination, int y, int z);

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 
 namespace {
@@ -100,4 +102,44 @@ std::string write_fixture(const std::string& name, const Bytes& bytes) {
         std::fclose(file);
     }
     return path;
+}
+
+namespace {
+
+ssize_t memory_read(void* cookie, char* buffer, std::size_t size) {
+    auto& file = *static_cast<MemoryFile*>(cookie);
+    if (file.fail_reads && file.position >= file.fail_from) {
+        errno = EIO;
+        return -1;
+    }
+    const std::uint64_t left =
+        file.position < file.bytes.size() ? file.bytes.size() - file.position : 0;
+    const std::size_t count = static_cast<std::size_t>(std::min<std::uint64_t>(size, left));
+    std::memcpy(buffer, file.bytes.data() + file.position, count);
+    file.position += count;
+    file.bytes_read += count;
+    return static_cast<ssize_t>(count);
+}
+
+int memory_seek(void* cookie, off64_t* offset, int whence) {
+    auto& file = *static_cast<MemoryFile*>(cookie);
+    const std::int64_t base = whence == SEEK_SET   ? 0
+                              : whence == SEEK_CUR ? static_cast<std::int64_t>(file.position)
+                                                   : static_cast<std::int64_t>(file.bytes.size());
+    const std::int64_t target = base + *offset;
+    if (target < 0 || (file.fail_seeks && whence == SEEK_SET &&
+                       static_cast<std::uint64_t>(target) >= file.fail_from)) {
+        errno = target < 0 ? EINVAL : EIO;
+        return -1;
+    }
+    file.position = static_cast<std::uint64_t>(target);
+    *offset = target;
+    return 0;
+}
+
+}  // namespace
+
+std::FILE* open_memory_file(MemoryFile& file) {
+    const cookie_io_functions_t functions = {memory_read, nullptr, memory_seek, nullptr};
+    return fopencookie(&file, "rb", functions);
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -45,3 +46,17 @@ std::size_t length_entry(std::size_t rows, std::size_t index);
 // returns its path.
 std::string write_fixture(const std::string& name, const Bytes& bytes);
 std::string scratch_path(const std::string& name);
+
+// A read-only stream over bytes in memory (fopencookie) that counts what is
+// read from it and can be made to fail: with `fail_seeks`, a SEEK_SET seek to
+// `fail_from` or beyond fails with EIO; with `fail_reads`, so does a read
+// that starts there. The record must outlive the stream.
+struct MemoryFile {
+    Bytes bytes;
+    std::uint64_t fail_from = UINT64_MAX;
+    bool fail_seeks = false;
+    bool fail_reads = false;
+    std::uint64_t position = 0;
+    std::uint64_t bytes_read = 0;
+};
+std::FILE* open_memory_file(MemoryFile& file);

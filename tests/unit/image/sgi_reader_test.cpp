@@ -1,10 +1,14 @@
 // The reader on small hand-made and writer-made files: what it decodes, and
 // how it refuses files it cannot read soundly.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
+#include <filesystem>
 #include <regex>
 #include <string>
 
@@ -21,11 +25,14 @@ struct Decoded {
     Bytes rgba;
 };
 
+// Through the core, so that a refusal fails the test instead of ending the
+// test program; load_rgba_image adds nothing on success.
 Decoded load(const std::string& path) {
     Decoded result;
-    unsigned char* pixels =
-        load_rgba_image(path.c_str(), &result.width, &result.height, &result.components);
-    EXPECT_NE(pixels, nullptr);
+    unsigned char* pixels = nullptr;
+    const SgiStatus status =
+        sgi_load(path.c_str(), &result.width, &result.height, &result.components, &pixels);
+    EXPECT_EQ(status.failure, SgiFailure::none) << sgi_failure_message(path.c_str(), status);
     if (pixels != nullptr) {
         result.rgba.assign(pixels, pixels + 4 * result.width * result.height);
         std::free(pixels);
@@ -49,6 +56,16 @@ std::string case_name(const ::testing::TestParamInfo<Case>& info) {
 
 Bytes with_byte(Bytes bytes, std::size_t at, unsigned char value) {
     bytes[at] = value;
+    return bytes;
+}
+
+Bytes with_entry(Bytes bytes, std::size_t at, std::uint32_t value) {
+    put32(bytes, at, value);
+    return bytes;
+}
+
+Bytes padded(Bytes bytes, std::size_t size) {
+    bytes.resize(size, 0);
     return bytes;
 }
 
@@ -128,6 +145,30 @@ const DecodeCase decode_cases[] = {
      2,
      3,
      {1, 11, 21, 255, 2, 12, 22, 255, 3, 13, 23, 255, 4, 14, 24, 255}},
+    // Of a header declaring more channels than it holds, only the first four
+    // planes need be there and only their table entries are checked.
+    {"verbatim_reads_only_the_first_four_planes",
+     verbatim_file(1, 1, 6, {1, 2, 3, 4}),
+     1,
+     1,
+     6,
+     {1, 2, 3, 4}},
+    {"rle_checks_only_the_channels_read",
+     with_entry(
+         with_entry(rle_file(1, 1, 5, {{0x81, 1, 0}, {0x81, 2, 0}, {0x81, 3, 0}, {0x81, 4, 0}, {}}),
+                    start_entry(4), 0xFFFFFFF0u),
+         length_entry(5, 4), 0xFFFFFFFFu),
+     1,
+     1,
+     5,
+     {1, 2, 3, 4}},
+    // The longest row accepted; only its decodable prefix matters.
+    {"row_exactly_256_times_the_width",
+     rle_file(2, 1, 1, {padded({0x02, 9, 0x00}, 512)}),
+     2,
+     1,
+     1,
+     {9, 9, 9, 255, 9, 9, 9, 255}},
     {"magic_not_validated", with_byte(with_byte(grey_pair, 0, 0), 1, 0), 2, 1, 1, grey_pair_rgba},
     {"storage_byte_2_reads_verbatim", with_byte(grey_pair, 2, 2), 2, 1, 1, grey_pair_rgba},
     {"bytes_per_channel_not_examined", with_byte(with_byte(grey_pair, 3, 2), 5, 9), 2, 1, 1,
@@ -306,16 +347,6 @@ Bytes first_bytes(const Bytes& bytes, std::size_t count) {
     return Bytes(bytes.begin(), bytes.begin() + count);
 }
 
-Bytes with_entry(Bytes bytes, std::size_t at, std::uint32_t value) {
-    put32(bytes, at, value);
-    return bytes;
-}
-
-Bytes padded(Bytes bytes, std::size_t size) {
-    bytes.resize(size, 0);
-    return bytes;
-}
-
 Bytes header_only(unsigned storage, unsigned x, unsigned y, unsigned z, std::size_t size) {
     return padded(sgi_header({storage, x, y, z}), size);
 }
@@ -361,6 +392,16 @@ const MalformedCase malformed_cases[] = {
     {"verbatim_planes_past_32_bits", header_only(STORAGE_VERBATIM, 8192, 8192, 65535, 600),
      SgiFailure::short_pixel_data, short_data},
     {"rle_tables_past_32_bits", header_only(STORAGE_RLE, 1, 65535, 65535, 600),
+     SgiFailure::tables_past_end, tables_cut},
+    // Products that a 32-bit computation would wrap to exactly 0, so that
+    // they would pass any check against the file's length.
+    {"output_size_wraps_32_bits_to_zero", header_only(STORAGE_VERBATIM, 32768, 32768, 4, 600),
+     SgiFailure::too_large, too_large},
+    {"all_planes_wrap_32_bits_to_zero", header_only(STORAGE_VERBATIM, 4096, 4096, 256, 600),
+     SgiFailure::short_pixel_data, short_data},
+    {"rle_one_table_wraps_32_bits_to_zero", header_only(STORAGE_RLE, 1, 32768, 32768, 600),
+     SgiFailure::tables_past_end, tables_cut},
+    {"rle_both_tables_wrap_32_bits_to_zero", header_only(STORAGE_RLE, 1, 32768, 16384, 600),
      SgiFailure::tables_past_end, tables_cut},
     // RLE tables and entries
     {"rle_tables_cut", first_bytes(two_rows, 512 + 15), SgiFailure::tables_past_end, tables_cut},
@@ -421,5 +462,172 @@ TEST_P(Malformed, IsRefusedWithOneLineNamingTheFile) {
 
 INSTANTIATE_TEST_SUITE_P(Reader, Malformed, ::testing::ValuesIn(malformed_cases),
                          case_name<MalformedCase>);
+
+// ---------------------------------------------------------------------------
+// Files that are not regular, files that change or fail under the reader
+// ---------------------------------------------------------------------------
+
+constexpr unsigned reader_deadline_seconds = 5;
+
+// Loads in the death-test child; a reader that blocks is killed by SIGALRM,
+// which no exit-code expectation accepts.
+[[noreturn]] void load_before_deadline(const std::string& path, bool hold_fifo_open) {
+    alarm(reader_deadline_seconds);
+    if (hold_fifo_open) {
+        // A writer that never writes: opening for reading no longer waits,
+        // but a read would.
+        open(path.c_str(), O_RDWR);
+    }
+    std::int32_t w, h, c;
+    unsigned char* pixels = load_rgba_image(path.c_str(), &w, &h, &c);
+    std::free(pixels);
+    std::exit(0);
+}
+
+// The terminal side of a pseudo-terminal; its master stays open in this
+// process for the test's whole run.
+std::string terminal_path() {
+    static const std::string path = [] {
+        const int master = posix_openpt(O_RDWR | O_NOCTTY);
+        if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) {
+            return std::string();
+        }
+        return std::string(ptsname(master));
+    }();
+    return path;
+}
+
+std::string fifo_path(const char* name) {
+    const std::string path = scratch_path(name);
+    unlink(path.c_str());
+    EXPECT_EQ(mkfifo(path.c_str(), 0600), 0) << path;
+    return path;
+}
+
+TEST(Reader, RefusesWhatIsNotARegularFileWithoutBlocking) {
+    struct Case {
+        const char* name;
+        std::string path;
+        bool hold_fifo_open;
+    };
+    const std::string folder = scratch_path("a_folder.rgb");
+    std::filesystem::create_directories(folder);
+    const Case cases[] = {
+        {"fifo without a writer", fifo_path("lonely_fifo.rgb"), false},
+        {"fifo whose writer never writes", fifo_path("silent_fifo.rgb"), true},
+        {"directory", folder, false},
+        {"character device", "/dev/null", false},
+        {"terminal", terminal_path(), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_FALSE(c.path.empty());
+        EXPECT_EXIT(load_before_deadline(c.path, c.hold_fifo_open), ::testing::ExitedWithCode(1),
+                    "^" + regex_escaped(c.path) + ": not a regular file\n$");
+    }
+}
+
+// A sound file that shrinks after it was opened and checked.
+TEST(Reader, FileTruncatedAfterOpeningEndsEarly) {
+    constexpr int width = 300, height = 4, channels = 3;
+    const Bytes source = varied_picture(width, height, channels);
+    for (SgiStorage storage : {SgiStorage::verbatim, SgiStorage::rle}) {
+        SCOPED_TRACE(storage == SgiStorage::rle ? "rle" : "verbatim");
+        Bytes file;
+        ASSERT_TRUE(encode_sgi_image(source.data(), width, height, channels, storage, file));
+        const std::string path = write_fixture("shrinking.rgb", file);
+        // Verbatim keeps its first row, RLE its tables only.
+        const off_t kept = storage == SgiStorage::rle ? 512 + 8 * height * channels : 512 + width;
+
+        SgiImage* image = nullptr;
+        ASSERT_EQ(sgi_open(path.c_str(), &image).failure, SgiFailure::none);
+        ASSERT_EQ(truncate(path.c_str(), kept), 0);
+        Bytes row(width);
+        EXPECT_EQ(sgi_read_row(image, row.data(), height - 1, channels - 1).failure,
+                  SgiFailure::ends_early);
+        close_sgi_image(image);
+
+        ASSERT_EQ(truncate(path.c_str(), 0), 0);
+        write_fixture("shrinking.rgb", file);
+        auto read_after_truncation = [&] {
+            SgiImage* opened = open_sgi_image(path.c_str());
+            truncate(path.c_str(), kept);
+            read_sgi_row(opened, row.data(), height - 1, channels - 1);
+            std::exit(0);
+        };
+        EXPECT_EXIT(read_after_truncation(), ::testing::ExitedWithCode(1),
+                    "^" + regex_escaped(path) + ": file ended while being read\n$");
+    }
+}
+
+TEST(Reader, SeekOrReadFailureOnARowIsReported) {
+    constexpr int width = 300, height = 4, channels = 3;
+    const Bytes source = varied_picture(width, height, channels);
+    struct Case {
+        SgiStorage storage;
+        bool fail_seeks, fail_reads;
+        SgiFailure failure;
+        const char* message;
+    };
+    const Case cases[] = {
+        {SgiStorage::verbatim, true, false, SgiFailure::cannot_seek,
+         "disk.rgb: cannot seek in the file: Input/output error\n"},
+        {SgiStorage::verbatim, false, true, SgiFailure::read_error,
+         "disk.rgb: read error: Input/output error\n"},
+        {SgiStorage::rle, true, false, SgiFailure::cannot_seek,
+         "disk.rgb: cannot seek in the file: Input/output error\n"},
+        {SgiStorage::rle, false, true, SgiFailure::read_error,
+         "disk.rgb: read error: Input/output error\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        MemoryFile file;
+        ASSERT_TRUE(
+            encode_sgi_image(source.data(), width, height, channels, c.storage, file.bytes));
+        // Everything from the first row on fails: header and tables read.
+        file.fail_from = c.storage == SgiStorage::rle ? 512 + 8 * height * channels : 512;
+        file.fail_seeks = c.fail_seeks;
+        file.fail_reads = c.fail_reads;
+        std::int32_t w, h, components;
+        unsigned char* pixels = nullptr;
+        const SgiStatus status =
+            sgi_load_stream(open_memory_file(file), "disk.rgb", &w, &h, &components, &pixels);
+        EXPECT_EQ(status.failure, c.failure);
+        EXPECT_EQ(status.error_number, EIO);
+        EXPECT_EQ(pixels, nullptr);
+        EXPECT_EQ(sgi_failure_message("disk.rgb", status), c.message);
+    }
+}
+
+// Every row of this file points at one block as long as a row may be; only
+// its first three bytes are packets.
+TEST(Reader, ReadsNoMoreOfARowThanCanBeDecoded) {
+    constexpr unsigned width = 8, height = 64;
+    constexpr unsigned char grey = 77;
+    MemoryFile file;
+    file.bytes = sgi_header({STORAGE_RLE, width, height, 1});
+    const auto block = static_cast<std::uint32_t>(512 + 8 * height);
+    file.bytes.resize(block, 0);
+    for (unsigned y = 0; y < height; ++y) {
+        put32(file.bytes, start_entry(y), block);
+        put32(file.bytes, length_entry(height, y), 256 * width);
+    }
+    const Bytes row = padded({width, grey, 0x00}, 256 * width);
+    file.bytes.insert(file.bytes.end(), row.begin(), row.end());
+
+    std::int32_t w, h, c;
+    unsigned char* pixels = nullptr;
+    const SgiStatus status =
+        sgi_load_stream(open_memory_file(file), "one_block.rgb", &w, &h, &c, &pixels);
+    ASSERT_EQ(status.failure, SgiFailure::none);
+    const Bytes rgba(pixels, pixels + 4 * width * height);
+    std::free(pixels);
+    for (std::size_t i = 0; i < rgba.size(); ++i) {
+        ASSERT_EQ(rgba[i], i % 4 == 3 ? 255 : grey) << i;
+    }
+    // The header fields, both tables, and per row at most 2 x width + 1 bytes.
+    const std::uint64_t decodable = 12 + 8 * height + height * (2 * width + 1);
+    EXPECT_LE(file.bytes_read, decodable);
+}
 
 }  // namespace
