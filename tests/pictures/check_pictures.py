@@ -1,9 +1,10 @@
 #!/usr/bin/python3
 """Runs the picture generator into a scratch folder and checks what it wrote:
-every file the demo reads is there, decodes with Pillow, has a size OpenGL 1.1
-accepts, and the set exercises both storage kinds and every channel layout.
+every file the demo reads is there, decodes with Pillow and with our own
+reader to the same pixels, has a size OpenGL 1.1 accepts, and the set
+exercises both storage kinds and every channel layout.
 
-usage: check_pictures.py PICTURE_GENERATOR
+usage: check_pictures.py PICTURE_GENERATOR SGI_TO_RAW
 """
 import os
 import struct
@@ -36,13 +37,27 @@ def header(path):
     return magic, storage, bpc, xsize, ysize, zsize
 
 
+def our_rgba(sgi_to_raw, path, folder):
+    """Our reader's buffer: RGBA, bottom row first; None if it refused."""
+    raw = os.path.join(folder, "decoded.raw")
+    run = subprocess.run([sgi_to_raw, path, raw], capture_output=True, text=True)
+    if run.returncode != 0:
+        failures.append(f"{os.path.basename(path)}: our reader: {run.stderr.strip()}")
+        return None
+    with open(raw, "rb") as f:
+        data = f.read()
+    os.remove(raw)
+    return data
+
+
 def generate(generator, folder):
     return subprocess.run([generator, folder], capture_output=True, text=True)
 
 
 def main():
-    generator = sys.argv[1]
-    with tempfile.TemporaryDirectory() as first, tempfile.TemporaryDirectory() as second:
+    generator, sgi_to_raw = sys.argv[1], sys.argv[2]
+    with tempfile.TemporaryDirectory() as first, tempfile.TemporaryDirectory() as second, \
+            tempfile.TemporaryDirectory() as scratch:
         run = generate(generator, first)
         check(run.returncode == 0, f"generator failed: {run.returncode} {run.stderr}")
         storages, channel_counts = set(), set()
@@ -59,6 +74,10 @@ def main():
             image.load()
             check(image.size == (width, height), f"{name}: Pillow size {image.size}")
             check(len(image.getbands()) == channels, f"{name}: Pillow mode {image.mode}")
+            # The demo reads it through our reader: the same pixels, bottom row first.
+            ours = our_rgba(sgi_to_raw, path, scratch)
+            pillows = image.convert("RGBA").transpose(Image.FLIP_TOP_BOTTOM).tobytes()
+            check(ours is None or ours == pillows, f"{name}: our reader and Pillow differ")
             if name == INFO:
                 check(width <= MAIN_WINDOW[0] and height <= MAIN_WINDOW[1],
                       f"{name}: {width}x{height} does not fit the main window")

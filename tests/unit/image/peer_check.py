@@ -1,8 +1,11 @@
 #!/usr/bin/python3
-"""Peer check: SGI files written by Pillow and by ImageMagick decode, through
-our reader, to the bytes those programs decode them to themselves.
+"""Peer check, both ways:
+- SGI files written by Pillow and by ImageMagick decode, through our reader,
+  to the bytes those programs decode them to themselves;
+- SGI files written by our writer (through sgiconv) decode, in Pillow and in
+  ImageMagick alike, to the pixels of the picture they were made from.
 
-Usage: peer_check.py SGI_TO_RAW WORK_DIR
+Usage: peer_check.py SGI_TO_RAW SGICONV WORK_DIR
 Exits 77 (skipped) when neither Pillow nor ImageMagick is available.
 """
 import os
@@ -52,10 +55,50 @@ def our_decoding(sgi_to_raw, path, work):
         return f.read(), result.stdout.strip()
 
 
+def image_magick_rgba(convert, sgi):
+    """ImageMagick's decoding of an SGI file: RGBA bytes, top row first."""
+    result = subprocess.run([convert, "SGI:" + sgi, "-depth", "8", "RGBA:-"],
+                            capture_output=True)
+    return result.stdout if result.returncode == 0 else None
+
+
+def check_our_writer(sgiconv, convert, work):
+    """Our files, read by the other two. Returns (files checked, mismatches)."""
+    failures = 0
+    checked = 0
+    # 300 wide: runs and literals longer than one packet holds.
+    for mode in ("L", "RGB", "RGBA"):
+        for index, (width, height) in enumerate([(1, 1), (37, 23), (300, 17)]):
+            picture = test_picture(mode, width, height, seed=100 + index * 10 + len(mode))
+            png = os.path.join(work, f"ours_{mode}_{width}x{height}.png")
+            picture.save(png)
+            expected = picture.convert("RGBA").tobytes()
+            for storage in ("--rle", "--verbatim"):
+                sgi = os.path.join(work, f"ours{storage[1:]}_{mode}_{width}x{height}.rgb")
+                subprocess.run([sgiconv, storage, png, sgi], check=True)
+                try:
+                    with Image.open(sgi) as back:
+                        decodings = [("pillow", back.convert("RGBA").tobytes())]
+                except (OSError, ValueError) as error:
+                    decodings = [(f"pillow ({error})", None)]
+                if convert:
+                    decodings.append(("imagemagick", image_magick_rgba(convert, sgi)))
+                for reader, pixels in decodings:
+                    checked += 1
+                    label = f"our {storage[2:]} {mode} {width}x{height} read by {reader}"
+                    if pixels != expected:
+                        failures += 1
+                        print(f"MISMATCH {label}")
+                    else:
+                        print(f"ok {label}")
+    return checked, failures
+
+
 def main():
-    sgi_to_raw, work = sys.argv[1], sys.argv[2]
+    sgi_to_raw, sgiconv, work = sys.argv[1], sys.argv[2], sys.argv[3]
     os.makedirs(work, exist_ok=True)
-    convert = shutil.which("convert")
+    # Debian's own ImageMagick first, like Debian's own python3.
+    convert = shutil.which("convert", path="/usr/bin") or shutil.which("convert")
     if Image is None and convert is None:
         print("neither Pillow nor ImageMagick is available")
         return SKIPPED
@@ -96,7 +139,10 @@ def main():
                     print(f"MISMATCH {label}: {note}")
                 else:
                     print(f"ok {label}")
-    print(f"{checked} files checked, {failures} mismatches")
+    written, mismatched = check_our_writer(sgiconv, convert, work)
+    checked += written
+    failures += mismatched
+    print(f"{checked} decodings checked, {failures} mismatches")
     return 1 if failures else 0
 
 
