@@ -3,13 +3,21 @@
 PrimaryCarModel primary_model;
 AlternateCarModel alternate_model;
 
-// The models are drawn here.
-void PrimaryCarModel::draw(int paint, float curve_angle) {
-    (void)paint;
-    (void)curve_angle;
-}
+namespace {
 
-void AlternateCarModel::draw(int paint, float curve_angle) {
-    (void)paint;
-    (void)curve_angle;
+constexpr float MID_CURVE_FROM = 45;
+constexpr float MID_CURVE_TO = 135;
+constexpr float MID_CURVE_STEER = 15;
+constexpr float CURVE_STEER = 10;
+
+}  // namespace
+
+float front_wheel_steer(float curve_angle) {
+    if (curve_angle == 0) {
+        return 0;
+    }
+    if (curve_angle >= MID_CURVE_FROM && curve_angle <= MID_CURVE_TO) {
+        return MID_CURVE_STEER;
+    }
+    return CURVE_STEER;
 }

@@ -1,21 +1,33 @@
 // The two car models. One global instance of each; both cars are drawn by the
 // instance in use, so their wheels always show the same roll.
+//
+// Both draw in model space: y up, nose along -x, +z the car's left, one model
+// unit CAR_MODEL_SCALE scene units. `paint` is PAINT_RED, PAINT_BLUE or
+// PAINT_SHADOW; a nonzero `curve_angle` (degrees round a curve) steers the
+// front wheels. Each draw leaves the matrix stack as it found it and
+// GL_NORMALIZE disabled.
 #pragma once
 
 #include <GL/glu.h>
 
-// The open-wheel single-seater, drawn at start.
+constexpr float CAR_MODEL_SCALE = 0.05f;
+
+// The front wheels' steer for `curve_angle`: 15 degrees through the middle of
+// a curve (45 to 135), 10 for any other nonzero angle, none at 0.
+float front_wheel_steer(float curve_angle);
+
+// The open-wheel single-seater, drawn at start. Leaves GL_TEXTURE_2D disabled
+// and the helmet material current.
 class PrimaryCarModel {
 public:
-    // Draws the car in model space (nose along -x) in the colours of `paint`;
-    // a nonzero `curve_angle` steers the front wheels.
     void draw(int paint, float curve_angle);
 
     float wheel_spin = 0;           // degrees
-    GLUquadric* quadric = nullptr;  // the axles', made on the first draw
+    GLUquadric* quadric = nullptr;  // the axles', made on the first draw and kept
 };
 
-// The closed coupe, after "Toggle Cars".
+// The closed coupe, after "Toggle Cars". Leaves the dark material current and
+// never touches texturing.
 class AlternateCarModel {
 public:
     void draw(int paint, float curve_angle);
