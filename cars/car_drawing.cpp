@@ -27,22 +27,31 @@ void place_car2() {
 }
 
 void draw_car1(int paint) {
-    (void)paint;  // the models take it once they draw
     glPushMatrix();
     place_car1();
     glRotatef(MODEL_TO_CAR_TURN, 0, 1, 0);
     step_car1_swerve();
     glRotatef(car1.turn_angle, 0, 1, 0);
+    // car1's front wheels follow its way round the curve.
+    if (primary_model_on) {
+        primary_model.draw(paint, theta1);
+    } else {
+        alternate_model.draw(paint, theta1);
+    }
     glPopMatrix();
 }
 
 void draw_car2(int paint, int debris_shadow) {
-    (void)paint;
     glPushMatrix();
     place_car2();
     glRotatef(MODEL_TO_CAR_TURN, 0, 1, 0);
     if (crashed) {
         debris.draw(debris_shadow ? 1 : 0);
+    } else if (primary_model_on) {
+        // car2 is not bound to the track: its front wheels never turn.
+        primary_model.draw(paint, 0);
+    } else {
+        alternate_model.draw(paint, 0);
     }
     glPopMatrix();
 }
