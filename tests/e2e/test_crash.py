@@ -2,6 +2,7 @@
 near the inside edge, and hits it when it stands on the middle of the track;
 after the crash car2 stays put until R."""
 
+import time
 import unittest
 
 import dravelle_e2e as e2e
@@ -79,7 +80,11 @@ class CrashTest(unittest.TestCase):
                 # middle of the window; later nudges make up the rest.
                 ticks = NUDGE_SHARE * (x - (low + high) / 2) / e2e.SPEED_STEP
                 pause = max(0.001, ticks / rate)
-                program.keys("a", "z", delay=int(1000 * pause))
+                # Two separate presses: xdotool's --delay would hold A down for
+                # half the pause, long enough for the server's autorepeat.
+                program.keys("a")
+                time.sleep(pause)
+                program.keys("z")
                 previous = (x, pause)
         self.fail("could not park car2 at x in [%.2f, %.2f]" % (low, high))
 
