@@ -64,7 +64,7 @@ const char SNAPSHOT_USAGE[] =
     "Exit status: 0 when the picture is written, 1 when there is no X display\n"
     "or a file cannot be read or written, 2 for a bad command line.\n"
     "\n"
-    "Examples, from the build folder:\n"
+    "Examples, from the repository's root:\n"
     "  cd build/pictures\n"
     "  ../snapshot --textures --ticks 60 top.png\n"
     "  ../snapshot --camera F4 --fog --reflections --shadows --ticks 60 low.png\n"
