@@ -67,8 +67,8 @@ const char SNAPSHOT_USAGE[] =
     "Examples, from the repository's root:\n"
     "  cd build/pictures\n"
     "  ../snapshot --textures --ticks 60 top.png\n"
-    "  ../snapshot --camera F4 --fog --reflections --shadows --ticks 60 low.png\n"
-    "  ../snapshot --window driver --speed-up 4 --ticks 120 driver.png\n";
+    "  ../snapshot --camera F4 --fog --reflections --shadows --ticks 6 low.png\n"
+    "  ../snapshot --window driver --speed-up 6 --ticks 20 driver.png\n";
 
 namespace {
 
