@@ -376,6 +376,10 @@ TEST_F(CarModelsGl, SeenFromAboveCar1IsBlueAndCar2RedWithTheirHelmets) {
         {"roof", 0, {17 + COUPE_SHIFT, 7, 0}, Hue::BLUE, Hue::RED},
         {"bonnet", 0, {6 + COUPE_SHIFT, 3.6, 0}, Hue::BLUE, Hue::RED},
         {"rear window", 0, {22.5 + COUPE_SHIFT, 6.4, 0}, Hue::GREY, Hue::GREY},
+        // Near-black tyres lit without GL_NORMALIZE: the scaled-up normals
+        // light them grey.
+        {"single-seater rear tyre", 1, {12.5, 2.5, 7}, Hue::GREY, Hue::GREY},
+        {"coupe rear tyre", 0, {23 + COUPE_SHIFT, 3.58, 7.2}, Hue::GREY, Hue::GREY},
     };
     for (const Probe& probe : probes) {
         const ModelCase& m = model_cases()[probe.primary_on ? 0 : 1];
@@ -396,6 +400,34 @@ TEST_F(CarModelsGl, SeenFromAboveCar1IsBlueAndCar2RedWithTheirHelmets) {
             }
         }
     }
+}
+
+TEST_F(CarModelsGl, TexturingLeftOnReachesTheSingleSeaterOnlyUpToTheRearWingTopPlate) {
+    // A black texture, bound and enabled as a careless caller might leave it:
+    // whatever it reaches turns black, whatever it misses keeps its colour.
+    GLuint texture = 0;
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    const GLubyte black[4] = {0, 0, 0, 255};
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, black);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+
+    use_model(model_cases()[0]);
+    const PlaceCase& p = PLACES[0];
+    place(p);
+    const CarFrame f = frame_of(p);
+    look_down_on(f);
+    glEnable(GL_TEXTURE_2D);
+    draw_car1(PAINT_BLUE);
+    EXPECT_TRUE(shows(Hue::BLACK, seen_at(f, {-9, 2.2, 0}))) << "nose, drawn before the plate";
+    EXPECT_TRUE(shows(Hue::BLACK, seen_at(f, {15.5, 4.7, 0}))) << "the rear wing top plate";
+    EXPECT_TRUE(shows(Hue::GREEN, seen_at(f, {-2.5, 5.5, 0}))) << "helmet, drawn after it";
+    EXPECT_FALSE(glIsEnabled(GL_TEXTURE_2D));
+
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glDeleteTextures(1, &texture);
 }
 
 TEST_F(CarModelsGl, DrawsLeaveTheMatrixStackStateAndNoError) {
