@@ -431,8 +431,12 @@ TEST_F(CarModelsGl, TexturingLeftOnReachesTheSingleSeaterOnlyUpToTheRearWingTopP
 }
 
 TEST_F(CarModelsGl, DrawsLeaveTheMatrixStackStateAndNoError) {
-    const GLfloat helmet[2][4] = {{0.8f, 0.8f, 0, 0}, {0, 0.8f, 0, 0}};
-    const GLfloat dark[4] = {0.02f, 0.02f, 0.02f, 0};
+    // The material each draw leaves current, by paint: the single-seater's
+    // helmet, the coupe's dark parts.
+    const GLfloat last_material[2][3][4] = {
+        {{0.02f, 0.02f, 0.02f, 0}, {0.02f, 0.02f, 0.02f, 0}, {0, 0, 0, 0.8f}},
+        {{0.8f, 0.8f, 0, 0}, {0, 0.8f, 0, 0}, {0, 0, 0, 0.8f}},
+    };
     for (const ModelCase& m : model_cases()) {
         for (int car : {1, 2}) {
             for (int paint : {PAINT_RED, PAINT_BLUE, PAINT_SHADOW}) {
@@ -457,13 +461,7 @@ TEST_F(CarModelsGl, DrawsLeaveTheMatrixStackStateAndNoError) {
                     EXPECT_FALSE(glIsEnabled(GL_NORMALIZE));
                     GLfloat current[4];
                     glGetMaterialfv(GL_FRONT, GL_DIFFUSE, current);
-                    const GLfloat* want = m.primary_on
-                                              ? (paint == PAINT_SHADOW ? nullptr : helmet[paint])
-                                              : (paint == PAINT_SHADOW ? nullptr : dark);
-                    const GLfloat shadow[4] = {0, 0, 0, 0.8f};
-                    if (want == nullptr) {
-                        want = shadow;
-                    }
+                    const GLfloat* want = last_material[m.primary_on][paint];
                     for (int i = 0; i < 4; ++i) {
                         EXPECT_FLOAT_EQ(current[i], want[i]) << "material component " << i;
                     }
