@@ -4,16 +4,18 @@
 
 // Driver's eye height, and how far its aim point lies ahead or behind car2
 // and to either side.
-constexpr float DRIVER_EYE_HEIGHT = 0.8f;
+constexpr double DRIVER_EYE_HEIGHT = 0.8;
 constexpr double DRIVER_AIM_AHEAD = 1.5;
 constexpr double DRIVER_AIM_SIDE = 5.0;
 // How far towards -z the main camera's eye sits from a car it rides on.
 constexpr float MOUNT_OFFSET_Z = 1.0f;
 
+// In gluLookAt's own double precision, so a constant such as the driver's
+// eye height reaches it unrounded.
 struct CameraView {
-    float eye[3];
-    float center[3];
-    float up[3];
+    double eye[3];
+    double center[3];
+    double up[3];
 };
 
 // Places driver_center_x/z from car2's position, heading and the look flags;

@@ -48,7 +48,7 @@ void display() {
 
     draw_scene();
 
-    glutSwapBuffers();
+    swap_buffers();
     post_redisplay();  // draw again as soon as possible
     glFlush();
 }

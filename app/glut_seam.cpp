@@ -8,6 +8,10 @@ void post_redisplay() {
     glutPostRedisplay();
 }
 
+void swap_buffers() {
+    glutSwapBuffers();
+}
+
 void end_program(int status) {
     std::exit(status);
 }

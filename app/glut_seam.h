@@ -1,10 +1,14 @@
-// The two calls through which the state-changing callbacks reach GLUT and the
-// process. The program links glut_seam.cpp; the unit tests link a recording
-// stand-in, so the callbacks' logic runs without a display.
+// The calls through which the callbacks reach GLUT and the process. The
+// program links glut_seam.cpp; the unit tests link a recording stand-in, so
+// the callbacks' logic runs without a display, and the GL tests one that
+// reads the finished frame before it is swapped away.
 #pragma once
 
 // glutPostRedisplay for the current window.
 void post_redisplay();
+
+// glutSwapBuffers for the current window.
+void swap_buffers();
 
 // exit(status): ends the program at once.
 [[noreturn]] void end_program(int status);

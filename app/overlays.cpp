@@ -1,7 +1,364 @@
 #include "app/overlays.h"
 
-// The speed readout is drawn here.
-void draw_speed_readout() {}
+#include <GL/gl.h>
 
-// The information picture is drawn here.
-void draw_info_screen() {}
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
+#include "app/shell_state.h"
+#include "render/context_resources.h"
+#include "render/picture_file.h"
+#include "sim/car_state.h"
+
+namespace {
+
+// From car2's speed in units per tick to the number shown (1000 / 3.6).
+constexpr double SPEED_READOUT_SCALE = 277.77777777777777;
+
+// Ten digit glyphs, twelve 16-bit rows each, bottom row first, the left
+// pixel in the top bit of a row's first byte. Drawn 16 wide and 6 high at an
+// unpack alignment of 4, each drawn row takes 4 bytes: stored rows 0, 2, 4,
+// 6, 8 and 10 show, a digit 8 pixels wide.
+constexpr int GLYPH_BYTES = 24;
+constexpr unsigned char digit_font[10 * GLYPH_BYTES] = {
+    // 0
+    0x0F,
+    0xF0,
+    0x0F,
+    0xF0,
+    0x0C,
+    0x30,
+    0x0C,
+    0x30,
+    0x0C,
+    0x30,
+    0x0C,
+    0x30,
+    0x0C,
+    0x30,
+    0x0C,
+    0x30,
+    0x0C,
+    0x30,
+    0x0C,
+    0x30,
+    0x0F,
+    0xF0,
+    0x0F,
+    0xF0,
+    // 1
+    0x01,
+    0x80,
+    0x01,
+    0x80,
+    0x01,
+    0x80,
+    0x01,
+    0x80,
+    0x01,
+    0x80,
+    0x01,
+    0x80,
+    0x01,
+    0x80,
+    0x01,
+    0x80,
+    0x01,
+    0x80,
+    0x01,
+    0x80,
+    0x01,
+    0x80,
+    0x01,
+    0x80,
+    // 2
+    0x0F,
+    0xF0,
+    0x0F,
+    0xF0,
+    0x0C,
+    0x00,
+    0x0C,
+    0x00,
+    0x0F,
+    0xF0,
+    0x0F,
+    0xF0,
+    0x00,
+    0x30,
+    0x00,
+    0x30,
+    0x00,
+    0x30,
+    0x00,
+    0x30,
+    0x0F,
+    0xF0,
+    0x0F,
+    0xF0,
+    // 3
+    0x0F,
+    0xF0,
+    0x0F,
+    0xF0,
+    0x00,
+    0x30,
+    0x00,
+    0x30,
+    0x00,
+    0x30,
+    0x03,
+    0xF0,
+    0x03,
+    0xF0,
+    0x00,
+    0x30,
+    0x00,
+    0x30,
+    0x00,
+    0x30,
+    0x0F,
+    0xF0,
+    0x0F,
+    0xF0,
+    // 4
+    0x00,
+    0x30,
+    0x00,
+    0x30,
+    0x00,
+    0x30,
+    0x00,
+    0x30,
+    0x00,
+    0x30,
+    0x0F,
+    0xF0,
+    0x0F,
+    0xF0,
+    0x0C,
+    0x30,
+    0x0C,
+    0x30,
+    0x0C,
+    0x30,
+    0x0C,
+    0x30,
+    0x0C,
+    0x30,
+    // 5
+    0x0F,
+    0xF0,
+    0x0F,
+    0xF0,
+    0x00,
+    0x30,
+    0x00,
+    0x30,
+    0x00,
+    0x30,
+    0x00,
+    0x30,
+    0x0F,
+    0xF0,
+    0x0F,
+    0xF0,
+    0x0C,
+    0x00,
+    0x0C,
+    0x00,
+    0x0F,
+    0xF0,
+    0x0F,
+    0xF0,
+    // 6
+    0x0F,
+    0xF0,
+    0x0F,
+    0xF0,
+    0x0C,
+    0x30,
+    0x0C,
+    0x30,
+    0x0C,
+    0x30,
+    0x0F,
+    0xF0,
+    0x0F,
+    0xF0,
+    0x0C,
+    0x00,
+    0x0C,
+    0x00,
+    0x0C,
+    0x00,
+    0x0F,
+    0xF0,
+    0x0F,
+    0xF0,
+    // 7
+    0x00,
+    0x30,
+    0x00,
+    0x30,
+    0x00,
+    0x30,
+    0x00,
+    0x30,
+    0x00,
+    0x30,
+    0x00,
+    0x30,
+    0x00,
+    0x30,
+    0x00,
+    0x30,
+    0x00,
+    0x30,
+    0x00,
+    0x30,
+    0x0F,
+    0xF0,
+    0x0F,
+    0xF0,
+    // 8
+    0x0F,
+    0xF0,
+    0x0F,
+    0xF0,
+    0x0C,
+    0x30,
+    0x0C,
+    0x30,
+    0x0C,
+    0x30,
+    0x0F,
+    0xF0,
+    0x0F,
+    0xF0,
+    0x0C,
+    0x30,
+    0x0C,
+    0x30,
+    0x0C,
+    0x30,
+    0x0F,
+    0xF0,
+    0x0F,
+    0xF0,
+    // 9
+    0x00,
+    0x30,
+    0x00,
+    0x30,
+    0x00,
+    0x30,
+    0x00,
+    0x30,
+    0x00,
+    0x30,
+    0x0F,
+    0xF0,
+    0x0F,
+    0xF0,
+    0x0C,
+    0x30,
+    0x0C,
+    0x30,
+    0x0C,
+    0x30,
+    0x0F,
+    0xF0,
+    0x0F,
+    0xF0,
+};
+
+constexpr GLsizei GLYPH_WIDTH = 16;
+constexpr GLsizei GLYPH_HEIGHT = 6;
+constexpr GLint GLYPH_ROW_ALIGNMENT = 4;  // 4 bytes a drawn row, as the layout above assumes
+// The bitmaps stand 90 pixels above the raster position, the hundreds 135
+// pixels left of it and each next digit 15 further right.
+constexpr GLfloat DIGIT_Y_ORIGIN = -90;
+constexpr GLfloat HUNDREDS_X_ORIGIN = 135;
+constexpr GLfloat TENS_X_ORIGIN = 120;
+constexpr GLfloat UNITS_X_ORIGIN = 105;
+
+// 8 units straight ahead of the eye and 1 up, under the identity modelview.
+constexpr GLint READOUT_X = 0;
+constexpr GLint READOUT_Y = 1;
+constexpr GLint READOUT_Z = -8;
+
+const unsigned char* glyph(int digit) {
+    // The reachable speeds keep every digit in 0..9; a stray value shows as
+    // 0 rather than reading past the font.
+    const int safe = digit >= 0 && digit <= 9 ? digit : 0;
+    return digit_font + GLYPH_BYTES * safe;
+}
+
+void draw_digit(int digit, GLfloat x_origin) {
+    glBitmap(GLYPH_WIDTH, GLYPH_HEIGHT, x_origin, DIGIT_Y_ORIGIN, 0, 0, glyph(digit));
+}
+
+constexpr const char* INFO_FILE = "info.rgb";
+
+// The information picture as each window last read it, kept in memory and
+// checked against its file like the textures.
+struct KeptInfoPicture {
+    explicit KeptInfoPicture(const void* owner) : context(owner), picture(INFO_FILE) {}
+    ~KeptInfoPicture() { std::free(pixels.pixels); }
+    KeptInfoPicture(const KeptInfoPicture&) = delete;
+    KeptInfoPicture& operator=(const KeptInfoPicture&) = delete;
+
+    const void* context;
+    WatchedPicture picture;
+    PictureRead pixels;
+};
+
+KeptInfoPicture& info_picture_of_current_context() {
+    static std::vector<std::unique_ptr<KeptInfoPicture>> kept;
+    const void* context = current_gl_context();
+    for (const auto& info : kept) {
+        if (info->context == context) {
+            return *info;
+        }
+    }
+    kept.push_back(std::make_unique<KeptInfoPicture>(context));
+    return *kept.back();
+}
+
+}  // namespace
+
+void draw_speed_readout() {
+    const int n = static_cast<int>(car2.speed * SPEED_READOUT_SCALE);
+    glColor3f(1, 1, 0);
+    glRasterPos3i(READOUT_X, READOUT_Y, READOUT_Z);
+    speed_hundreds = n / 100;
+    speed_tens = n / 10 < 10 ? n / 10 : 0;
+    speed_units = n % 10;
+    // A texture upload in this window leaves the alignment at 1, which would
+    // draw the glyphs' lower halves.
+    glPixelStorei(GL_UNPACK_ALIGNMENT, GLYPH_ROW_ALIGNMENT);
+    draw_digit(speed_hundreds, HUNDREDS_X_ORIGIN);
+    draw_digit(speed_tens, TENS_X_ORIGIN);
+    draw_digit(speed_units, UNITS_X_ORIGIN);
+}
+
+void draw_info_screen() {
+    if (show_info != 1) {
+        return;
+    }
+    glDisable(GL_FOG);  // the picture is never fogged; the scene turns fog on again
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    KeptInfoPicture& info = info_picture_of_current_context();
+    PictureRead fresh;
+    if (info.picture.refresh(&fresh)) {
+        std::free(info.pixels.pixels);
+        info.pixels = fresh;
+    }
+    // The raster position is never set in this window: GL's initial one puts
+    // the picture's lower-left corner at the window's, at depth 0.
+    glDrawPixels(info.pixels.width, info.pixels.height, GL_RGBA, GL_UNSIGNED_BYTE,
+                 info.pixels.pixels);
+}

@@ -4,7 +4,6 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 
 #include "image/sgi_reader.h"
 
@@ -38,8 +37,13 @@ bool is_out_of_memory(SgiFailure failure) {
     return failure == SgiFailure::out_of_memory || failure == SgiFailure::no_pixel_memory;
 }
 
-void report_kept(const std::string& name, const char* why) {
-    std::fprintf(stderr, "%s: %s; keeping the picture loaded before\n", name.c_str(), why);
+// The reader's own line for the failure, and what happens instead of exiting.
+void report_kept(const std::string& name, SgiStatus status) {
+    std::string line = sgi_failure_message(name.c_str(), status);
+    if (!line.empty() && line.back() == '\n') {
+        line.pop_back();
+    }
+    std::fprintf(stderr, "%s; keeping the picture loaded before\n", line.c_str());
 }
 
 }  // namespace
@@ -65,7 +69,7 @@ bool WatchedPicture::refresh(PictureRead* read) {
     }
     seen_ = now;
     if (!now.present) {
-        report_kept(name_, std::strerror(now.error_number));
+        report_kept(name_, SgiStatus{SgiFailure::cannot_open, now.error_number});
         return false;
     }
     PictureRead fresh;
@@ -74,12 +78,8 @@ bool WatchedPicture::refresh(PictureRead* read) {
     if (is_out_of_memory(status.failure)) {
         refuse_sgi_file(name_.c_str(), status);
     }
-    if (status.failure == SgiFailure::cannot_open) {
-        report_kept(name_, std::strerror(status.error_number));
-        return false;
-    }
     if (status.failure != SgiFailure::none) {
-        report_kept(name_, sgi_failure_text(status.failure));
+        report_kept(name_, status);
         return false;
     }
     *read = fresh;

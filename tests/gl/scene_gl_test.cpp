@@ -11,6 +11,9 @@
 #include <string>
 
 #include "app/display.h"
+#include "app/overlays.h"
+#include "app/shell_state.h"
+#include "cars/car_drawing.h"
 #include "render/environment.h"
 #include "render/scene_passes.h"
 #include "sim/debug_mode.h"
@@ -208,8 +211,10 @@ TEST_F(SceneGl, ReflectionMarksOnlyTheTrackInTheStencil) {
     EXPECT_EQ(stencil_at(BACKGROUND), 0);
 }
 
+// Both overlays run too (in one context here): the readout under the
+// identity modelview before the camera, the information picture after it.
 TEST_F(SceneGl, LeavesTheStateItPromisesInEveryToggleCombination) {
-    constexpr int TOGGLES = 8;
+    constexpr int TOGGLES = 10;
     for (int bits = 0; bits < (1 << TOGGLES); ++bits) {
         fog_on = bits & 1;
         reflections_on = (bits >> 1) & 1;
@@ -219,11 +224,18 @@ TEST_F(SceneGl, LeavesTheStateItPromisesInEveryToggleCombination) {
         environment.buildings_textured = (bits >> 5) & 1;
         environment.signs_textured = (bits >> 6) & 1;
         debug_mode = (bits >> 7) & 1;
+        show_info = (bits >> 8) & 1;
+        primary_model_on = ((bits >> 9) & 1) ? 0 : 1;
         SCOPED_TRACE(testing::Message() << "toggle bits " << bits);
 
         const GLint depth = modelview_depth();
         testing::internal::CaptureStdout();  // the debug corner lines
-        frame();
+        glClear(frame_clear_mask());
+        glLoadIdentity();
+        draw_speed_readout();
+        camera_();
+        draw_info_screen();
+        draw_scene();
         testing::internal::GetCapturedStdout();
         EXPECT_EQ(modelview_depth(), depth);
         EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
@@ -243,6 +255,8 @@ TEST_F(SceneGl, LeavesTheStateItPromisesInEveryToggleCombination) {
         }
     }
     debug_mode = 0;
+    show_info = 0;
+    primary_model_on = 1;
 }
 
 TEST_F(SceneGl, SteadyFramesOpenNoPictureAndMakeNoObject) {

@@ -4,13 +4,20 @@
 // palettes and transparency expanded and 16-bit samples cut to 8) and writes
 // RLE unless told otherwise. SGI to PNG reads through load_rgba_image, so a
 // bad file gets the reader's own message and exit status.
+//
+// Either way the output is written under a temporary name beside the target
+// and renamed over it only when complete, so a program reading the target
+// meanwhile (the running demo) sees the old file or the new, never a part.
 #include <png.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "image/sgi_reader.h"
@@ -46,9 +53,55 @@ const char usage_text[] =
     "  build/sgiconv my_gravel.png build/pictures/gravel1.rgb\n"
     "Texture sides must be powers of two.\n";
 
+// The temporary output not yet renamed into place; removed on any failure.
+std::string pending_output;
+
+void discard_pending_output() {
+    if (!pending_output.empty()) {
+        const int saved = errno;
+        std::remove(pending_output.c_str());
+        pending_output.clear();
+        errno = saved;
+    }
+}
+
 [[noreturn]] void fail(const char* name, const char* what) {
     std::fprintf(stderr, "sgiconv: %s: %s\n", name, what);
+    discard_pending_output();
     std::exit(exit_failure);
+}
+
+// Makes an empty file beside `target` under a fresh name and returns that
+// name, or an empty string with errno set. It gets the permissions a plain
+// fopen would give, not mkstemp's owner-only ones.
+std::string make_temporary_beside(const char* target) {
+    std::string name = std::string(target) + ".XXXXXX";
+    const int fd = mkstemp(name.data());
+    if (fd < 0) {
+        return std::string();
+    }
+    const mode_t mask = umask(0);
+    umask(mask);
+    const bool ok = fchmod(fd, 0666 & ~mask) == 0;
+    close(fd);
+    if (!ok) {
+        const int saved = errno;
+        std::remove(name.c_str());
+        errno = saved;
+        return std::string();
+    }
+    pending_output = name;
+    return name;
+}
+
+// Puts the finished temporary output in place of the target.
+bool commit_pending_output(const char* target) {
+    if (std::rename(pending_output.c_str(), target) != 0) {
+        discard_pending_output();
+        return false;
+    }
+    pending_output.clear();
+    return true;
 }
 
 // libpng reports its errors here; the process ends, so nothing longjmps.
@@ -106,9 +159,13 @@ int png_to_sgi(const char* in, const char* out, SgiStorage storage) {
     png_destroy_read_struct(&png, &info, nullptr);
     std::fclose(file);
 
-    if (!write_sgi_image(out, pixels.data(), static_cast<int>(width), static_cast<int>(height),
-                         channels, storage)) {
+    const std::string temporary = make_temporary_beside(out);
+    if (temporary.empty() ||
+        !write_sgi_image(temporary.c_str(), pixels.data(), static_cast<int>(width),
+                         static_cast<int>(height), channels, storage) ||
+        !commit_pending_output(out)) {
         std::perror(out);
+        discard_pending_output();
         return exit_failure;
     }
     return 0;
@@ -131,9 +188,11 @@ int sgi_to_png(const char* in, const char* out) {
     const std::size_t h = static_cast<std::size_t>(height);
     std::vector<unsigned char> row(w * channels);
 
-    std::FILE* file = std::fopen(out, "wb");
+    const std::string temporary = make_temporary_beside(out);
+    std::FILE* file = temporary.empty() ? nullptr : std::fopen(temporary.c_str(), "wb");
     if (file == nullptr) {
         std::perror(out);
+        discard_pending_output();
         std::free(rgba);
         return exit_failure;
     }
@@ -161,8 +220,9 @@ int sgi_to_png(const char* in, const char* out) {
     png_write_end(png, nullptr);
     png_destroy_write_struct(&png, &info);
     std::free(rgba);
-    if (std::fclose(file) != 0) {
+    if (std::fclose(file) != 0 || !commit_pending_output(out)) {
         std::perror(out);
+        discard_pending_output();
         return exit_failure;
     }
     return 0;

@@ -11,7 +11,7 @@ namespace {
 
 using CameraTest = AppTest;
 
-using Vec3 = std::array<float, 3>;
+using Vec3 = std::array<double, 3>;
 Vec3 eye_of(const CameraView& v) {
     return {v.eye[0], v.eye[1], v.eye[2]};
 }
@@ -27,7 +27,7 @@ TEST_F(CameraTest, DriverViewAtStartLooksAheadAlongMinusZ) {
     car2.pos_z = 0;
     aim_driver_view();
     const CameraView view = driver_camera();
-    EXPECT_EQ(eye_of(view), (Vec3{5, 0.8f, 0}));
+    EXPECT_EQ(eye_of(view), (Vec3{5, 0.8, 0}));  // the double 0.8, not 0.8f
     EXPECT_EQ(center_of(view), (Vec3{5, 0.1f, -1.5f}));
     EXPECT_EQ(up_of(view), (Vec3{0, 1, 0}));
 }

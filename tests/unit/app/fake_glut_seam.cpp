@@ -13,6 +13,8 @@ void post_redisplay() {
     ++fake_seam::redisplay_count;
 }
 
+void swap_buffers() {}
+
 void end_program(int status) {
     throw ProgramEnded{status};
 }

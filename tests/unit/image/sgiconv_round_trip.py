@@ -47,6 +47,49 @@ def run(args):
     return subprocess.run(args, capture_output=True, text=True)
 
 
+def replacement_failures(sgiconv, work):
+    """The output replaces its target by a rename: a reader that has the old
+    file open keeps the old file whole, the target never holds a partial
+    picture, nothing is left beside it, and it gets a plain file's mode."""
+    failures = []
+    folder = os.path.join(work, "replace")
+    os.makedirs(folder, exist_ok=True)
+    for leftover in os.listdir(folder):
+        os.remove(os.path.join(folder, leftover))
+    source = os.path.join(work, "RGB_rle.png")
+    for target_name in ("picture.rgb", "picture.png"):
+        target = os.path.join(folder, target_name)
+        first = run([sgiconv, source if target_name.endswith(".rgb") else
+                     os.path.join(work, "RGB_rle.rgb"), target])
+        with open(target, "rb") as held:
+            old_bytes = held.read()
+            held.seek(0)
+            old_inode = os.fstat(held.fileno()).st_ino
+            second = run([sgiconv, os.path.join(work, "L_rle.png") if target_name.endswith(".rgb")
+                          else os.path.join(work, "L_rle.rgb"), target])
+            if first.returncode != 0 or second.returncode != 0:
+                failures.append(f"replace {target_name}: {first.stderr} {second.stderr}")
+                continue
+            if held.read() != old_bytes:
+                failures.append(f"replace {target_name}: the open old file was rewritten")
+        if os.stat(target).st_ino == old_inode:
+            failures.append(f"replace {target_name}: written in place, not renamed over")
+        mask = os.umask(0)
+        os.umask(mask)
+        if os.stat(target).st_mode & 0o777 != 0o666 & ~mask:
+            failures.append(f"replace {target_name}: mode {oct(os.stat(target).st_mode)}")
+    names = sorted(os.listdir(folder))
+    if names != ["picture.png", "picture.rgb"]:
+        failures.append(f"replace: folder holds {names}")
+    missing_dir = os.path.join(folder, "no_such_folder", "out.rgb")
+    result = run([sgiconv, source, missing_dir])
+    if result.returncode != 1 or "no_such_folder/out.rgb" not in result.stderr:
+        failures.append(f"write into a missing folder: {result.returncode} {result.stderr}")
+    if sorted(os.listdir(folder)) != names:
+        failures.append("a failed write left a file behind")
+    return failures
+
+
 def main():
     sgiconv, work = sys.argv[1], sys.argv[2]
     os.makedirs(work, exist_ok=True)
@@ -87,6 +130,8 @@ def main():
         result = run(args)
         if result.returncode != status or text not in result.stdout + result.stderr:
             failures.append(f"{label}: status {result.returncode}, {result.stderr.strip()}")
+
+    failures += replacement_failures(sgiconv, work)
 
     for failure in failures:
         print("FAIL", failure)

@@ -1,0 +1,37 @@
+#include "tests/gl/windows/capture_seam.h"
+
+#include <GL/freeglut.h>
+
+#include <cstdlib>
+
+#include "app/display.h"
+#include "app/glut_seam.h"
+
+namespace capture_seam {
+std::function<void()> before_swap;
+int swaps = 0;
+int redisplays = 0;
+}  // namespace capture_seam
+
+void post_redisplay() {
+    ++capture_seam::redisplays;
+}
+
+void swap_buffers() {
+    if (capture_seam::before_swap) {
+        capture_seam::before_swap();
+    }
+    ++capture_seam::swaps;
+    glutSwapBuffers();
+}
+
+void end_program(int status) {
+    std::exit(status);
+}
+
+void display_and_read(int window, const std::function<void()>& read) {
+    glutSetWindow(window);
+    capture_seam::before_swap = read;
+    display();
+    capture_seam::before_swap = nullptr;
+}

@@ -1,0 +1,119 @@
+// The whole scene in both program windows through the display callback:
+// every toggle combination, and what steady frames do.
+#include <GL/freeglut.h>
+#include <GL/gl.h>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "app/shell_state.h"
+#include "cars/car_drawing.h"
+#include "render/environment.h"
+#include "render/scene_passes.h"
+#include "sim/debug_mode.h"
+#include "tests/gl/picture_folder.h"
+#include "tests/gl/windows/capture_seam.h"
+#include "tests/gl/windows/window_probes.h"
+#include "tests/support/race_start.h"
+
+namespace {
+
+constexpr const char* SCENE_PICTURES[] = {
+    "gravel1.rgb", "grass2.rgb",  "stone3.rgb",  "duvidov.rgb", "vok_id.rgb",
+    "dorvane.rgb", "vok_dis.rgb", "opengl1.rgb", "banner.rgb",  "info.rgb",
+};
+
+void set_toggles(int bits) {
+    fog_on = bits & 1;
+    reflections_on = (bits >> 1) & 1;
+    shadows_on = (bits >> 2) & 1;
+    environment.track_textured = (bits >> 3) & 1;
+    environment.surface_textured = (bits >> 4) & 1;
+    environment.buildings_textured = (bits >> 5) & 1;
+    environment.signs_textured = (bits >> 6) & 1;
+    show_info = (bits >> 7) & 1;
+    debug_mode = (bits >> 8) & 1;
+    primary_model_on = ((bits >> 9) & 1) ? 0 : 1;  // the bit picks the other model
+}
+constexpr int TOGGLE_COUNT = 10;
+constexpr int ALL_ON = (1 << TOGGLE_COUNT) - 1;
+
+class SceneWindowsGl : public testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        folder_ = std::make_unique<PictureFolder>();
+        unsigned char shade = 0;
+        for (const char* name : SCENE_PICTURES) {
+            shade = static_cast<unsigned char>(shade + 25);
+            PictureFolder::write_solid(name, {shade, static_cast<unsigned char>(255 - shade), 90});
+        }
+    }
+    static void TearDownTestSuite() { folder_.reset(); }
+    void SetUp() override { reset_race_globals(); }
+    void TearDown() override {
+        set_toggles(0);
+        primary_model_on = 1;
+    }
+
+    static std::unique_ptr<PictureFolder> folder_;
+};
+
+std::unique_ptr<PictureFolder> SceneWindowsGl::folder_;
+
+// Every combination runs through draw_scene in the one-window suite; here,
+// in the program's own (larger, multisampled) windows, nothing and
+// everything on, each toggle alone and everything but each one.
+TEST_F(SceneWindowsGl, ToggleCombinationsDrawCleanlyInBothWindows) {
+    std::vector<int> combinations = {0, ALL_ON};
+    for (int t = 0; t < TOGGLE_COUNT; ++t) {
+        combinations.push_back(1 << t);
+        combinations.push_back(ALL_ON & ~(1 << t));
+    }
+    for (int bits : combinations) {
+        set_toggles(bits);
+        for (int window : {driver_window, main_window}) {
+            SCOPED_TRACE(testing::Message() << "toggle bits " << bits << ", window " << window);
+            glutSetWindow(window);
+            const GLint depth = modelview_stack_depth();
+            GLint depth_at_swap = -1;
+            GLenum error_at_swap = GL_NO_ERROR;
+            testing::internal::CaptureStdout();  // the debug corner lines
+            display_and_read(window, [&] {
+                depth_at_swap = modelview_stack_depth();
+                error_at_swap = glGetError();
+            });
+            testing::internal::GetCapturedStdout();
+            EXPECT_EQ(depth_at_swap, depth);
+            EXPECT_EQ(error_at_swap, static_cast<GLenum>(GL_NO_ERROR));
+            EXPECT_EQ(modelview_stack_depth(), depth);
+            EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+        }
+    }
+}
+
+TEST_F(SceneWindowsGl, SteadyFramesOpenNoPictureAndMakeNoObjectInEitherWindow) {
+    set_toggles(ALL_ON & ~(1 << 8));  // everything but the debug prints
+    GlObjectCount before[2];
+    const int windows[2] = {driver_window, main_window};
+    for (int i = 0; i < 2; ++i) {
+        display_and_read(windows[i], [&] { before[i] = count_gl_objects(); });
+    }
+    const GLUquadric* quadric = environment.quadric;
+    OpenWatch opens(folder_->path());
+    for (int frame = 0; frame < 5; ++frame) {
+        for (int window : windows) {
+            display_and_read(window, [] {});
+        }
+    }
+    EXPECT_EQ(opens.take_count(), 0);
+    for (int i = 0; i < 2; ++i) {
+        GlObjectCount after;
+        display_and_read(windows[i], [&] { after = count_gl_objects(); });
+        EXPECT_EQ(after.textures, before[i].textures) << "window " << windows[i];
+        EXPECT_EQ(after.lists, before[i].lists) << "window " << windows[i];
+    }
+    EXPECT_EQ(environment.quadric, quadric);
+}
+
+}  // namespace

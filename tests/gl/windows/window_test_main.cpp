@@ -1,0 +1,21 @@
+// Runs the two-window GL tests in the program's own windows, opened by its
+// own start-up: "Driver View" and the main window with their callbacks.
+#include <GL/freeglut.h>
+#include <gtest/gtest.h>
+
+#include "app/startup.h"
+#include "render/scene_passes.h"
+
+int main(int argc, char** argv) {
+    testing::InitGoogleTest(&argc, argv);
+    glutInit(&argc, argv);
+    glutInitDisplayMode(startup_display_mode());
+    init_start_state();
+    create_windows();
+    build_shadow_matrix(shadow_matrix, shadow_plane, light_position);
+    // Let both windows map and take their sizes before anything is drawn.
+    for (int i = 0; i < 20; ++i) {
+        glutMainLoopEvent();
+    }
+    return RUN_ALL_TESTS();
+}

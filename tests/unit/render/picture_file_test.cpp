@@ -1,0 +1,220 @@
+#include "render/picture_file.h"
+
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "image/sgi_writer.h"
+#include "tests/unit/image/sgi_fixtures.h"
+
+namespace {
+
+#if defined(__SANITIZE_ADDRESS__)
+#define DRAVELLE_UNDER_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define DRAVELLE_UNDER_ASAN 1
+#endif
+#endif
+
+// A 4 x 2 grey picture of one shade.
+Bytes grey_picture(unsigned char shade) {
+    return verbatim_file(4, 2, 1, Bytes(8, shade));
+}
+
+void write_file(const std::string& path, const Bytes& bytes) {
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(file, nullptr);
+    std::fwrite(bytes.data(), 1, bytes.size(), file);
+    std::fclose(file);
+}
+
+// Writes beside the target and renames over it: a new inode.
+void replace_file(const std::string& path, const Bytes& bytes) {
+    write_file(path + ".new", bytes);
+    ASSERT_EQ(std::rename((path + ".new").c_str(), path.c_str()), 0);
+}
+
+void set_mtime(const std::string& path, timespec when) {
+    const timespec times[2] = {when, when};
+    ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+}
+
+timespec mtime_of(const std::string& path) {
+    struct stat info;
+    stat(path.c_str(), &info);
+    return info.st_mtim;
+}
+
+// Refreshes once; returns the first pixel's red value when a picture came,
+// -1 when none did, and frees what was read.
+int refreshed_shade(WatchedPicture& picture) {
+    PictureRead read;
+    if (!picture.refresh(&read)) {
+        return -1;
+    }
+    const int shade = read.pixels[0];
+    std::free(read.pixels);
+    return shade;
+}
+
+int lines_in(const std::string& text) {
+    return static_cast<int>(std::count(text.begin(), text.end(), '\n'));
+}
+
+// The largest picture the reader takes, in a small RLE file: with too little
+// address space for its 256 MiB buffer the reader hands back nothing.
+[[maybe_unused]] Bytes huge_picture() {
+    constexpr unsigned side = 8192;
+    Bytes row;
+    for (unsigned left = side; left > 0; left -= std::min(left, 127u)) {
+        row.push_back(static_cast<unsigned char>(std::min(left, 127u)));
+        row.push_back(42);
+    }
+    row.push_back(0);
+    Bytes file = sgi_header({STORAGE_RLE, side, side, 1});
+    const auto data = static_cast<std::uint32_t>(file.size() + 8 * side);
+    file.resize(data, 0);
+    for (unsigned i = 0; i < side; ++i) {
+        put32(file, start_entry(i), data);
+        put32(file, length_entry(side, i), static_cast<std::uint32_t>(row.size()));
+    }
+    file.insert(file.end(), row.begin(), row.end());
+    return file;
+}
+
+[[maybe_unused]] void limit_address_space() {
+    constexpr rlim_t limit = rlim_t{192} << 20;
+    const rlimit address_space{limit, limit};
+    setrlimit(RLIMIT_AS, &address_space);
+}
+
+TEST(WatchedPicture, FirstReadOfAMissingFileEndsTheProgramThroughTheReader) {
+    const std::string path = scratch_path("never_there.rgb");
+    std::remove(path.c_str());
+    WatchedPicture picture(path.c_str());
+    EXPECT_EXIT(refreshed_shade(picture), testing::ExitedWithCode(1),
+                "never_there.rgb: No such file or directory");
+}
+
+TEST(WatchedPicture, FirstReadOfAnUnsoundFileEndsTheProgramNamingIt) {
+    const std::string path = write_fixture("unsound_first.rgb", Bytes(40, 'x'));
+    WatchedPicture picture(path.c_str());
+    EXPECT_EXIT(refreshed_shade(picture), testing::ExitedWithCode(1), "unsound_first.rgb: ");
+}
+
+TEST(WatchedPicture, ReadsOnceAndThenOnlyWhenTheFileChanges) {
+    const std::string path = write_fixture("steady.rgb", grey_picture(10));
+    WatchedPicture picture(path.c_str());
+    EXPECT_EQ(refreshed_shade(picture), 10);
+    EXPECT_EQ(refreshed_shade(picture), -1);
+    EXPECT_EQ(refreshed_shade(picture), -1);
+}
+
+// Each part of a file's identity alone reveals a change.
+TEST(WatchedPicture, NoticesAChangeByInodeSizeOrNanosecondsAlone) {
+    struct Case {
+        const char* name;
+        void (*change)(const std::string& path, timespec old_mtime);
+    };
+    const Case cases[] = {
+        {"renamed over, same size and time",
+         [](const std::string& path, timespec old_mtime) {
+             replace_file(path, grey_picture(20));
+             set_mtime(path, old_mtime);
+         }},
+        {"rewritten in place, same size, time differs in nanoseconds only",
+         [](const std::string& path, timespec old_mtime) {
+             write_file(path, grey_picture(20));
+             set_mtime(path, {old_mtime.tv_sec, (old_mtime.tv_nsec + 1) % 1000000000});
+         }},
+        {"rewritten in place, longer, same time",
+         [](const std::string& path, timespec old_mtime) {
+             Bytes longer = grey_picture(20);
+             longer.push_back(0);  // trailing bytes the reader ignores
+             write_file(path, longer);
+             set_mtime(path, old_mtime);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = write_fixture("identity.rgb", grey_picture(10));
+        set_mtime(path, {1000000, 500});
+        WatchedPicture picture(path.c_str());
+        ASSERT_EQ(refreshed_shade(picture), 10);
+        c.change(path, mtime_of(path));
+        EXPECT_EQ(refreshed_shade(picture), 20);
+    }
+}
+
+TEST(WatchedPicture, RemovedFileKeepsThePictureWithOneLineUntilItReturns) {
+    const std::string path = write_fixture("removed.rgb", grey_picture(10));
+    WatchedPicture picture(path.c_str());
+    ASSERT_EQ(refreshed_shade(picture), 10);
+
+    std::remove(path.c_str());
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(refreshed_shade(picture), -1);
+    EXPECT_EQ(refreshed_shade(picture), -1);
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(lines_in(said), 1) << said;
+    EXPECT_NE(said.find(path + ": No such file or directory"), std::string::npos) << said;
+
+    write_file(path, grey_picture(30));
+    EXPECT_EQ(refreshed_shade(picture), 30);
+}
+
+TEST(WatchedPicture, UnsoundReplacementKeepsThePictureWithOneLineUntilFixed) {
+    const std::string path = write_fixture("unsound_later.rgb", grey_picture(10));
+    WatchedPicture picture(path.c_str());
+    ASSERT_EQ(refreshed_shade(picture), 10);
+
+    Bytes cut = grey_picture(20);
+    cut.resize(cut.size() - 3);  // the pixel data ends early
+    replace_file(path, cut);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(refreshed_shade(picture), -1);
+    EXPECT_EQ(refreshed_shade(picture), -1);
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(lines_in(said), 1) << said;
+    EXPECT_NE(said.find(path + ": "), std::string::npos) << said;
+
+    replace_file(path, grey_picture(20));
+    EXPECT_EQ(refreshed_shade(picture), 20);
+}
+
+TEST(WatchedPicture, NoMemoryForAPictureEndsTheProgramAtFirstReadAndAtReload) {
+#ifdef DRAVELLE_UNDER_ASAN
+    GTEST_SKIP() << "address space limits do not mix with AddressSanitizer";
+#else
+    const std::string huge = write_fixture("huge_first.rgb", huge_picture());
+    WatchedPicture first(huge.c_str());
+    EXPECT_EXIT(
+        {
+            limit_address_space();
+            refreshed_shade(first);
+        },
+        testing::ExitedWithCode(1), "^Out of memory!\n$");
+
+    const std::string path = write_fixture("huge_later.rgb", grey_picture(10));
+    WatchedPicture later(path.c_str());
+    ASSERT_EQ(refreshed_shade(later), 10);
+    replace_file(path, huge_picture());
+    EXPECT_EXIT(
+        {
+            limit_address_space();
+            refreshed_shade(later);
+        },
+        testing::ExitedWithCode(1), "^Out of memory!\n$");
+#endif
+}
+
+}  // namespace
