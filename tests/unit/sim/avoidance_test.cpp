@@ -146,6 +146,10 @@ TEST_F(AvoidanceTest, AvoidCar2Rows) {
         {"first curve outer", 4, -9, 4, 0, 0, 2.5f, -12.2f, {4, 3.8f, STEER_LEFT, 0, 0}},
         {"first curve, x < 0, behind", -3, -10, 3.6f, 0, 0, -1, -12, {-3, 3.8f, STEER_RIGHT, 0, 0}},
         {"first curve, not ahead", 2, -11, 3.6f, 0, 0, 3, -10, {2, 3.6f, STEER_STRAIGHT, 0, 0}},
+        // Exactly 4.5 from the curve's centre still counts as the inner half.
+        {"curve 1, 4.5 out, ahead", 2, -11, 3.6f, 0, 0, 0, -12.5f, {2, 3.8f, STEER_RIGHT, 0, 0}},
+        {"curve 1, 4.5 out, x < 0", -3, -10, 3.6f, 0, 0, -4.5f, -8, {-3, 3.8f, STEER_RIGHT, 0, 0}},
+        {"curve 1, 4.6 out is outer", -3, -10, 3.6f, 0, 0, -4.6f, -8, {-3, 3.4f, STEER_LEFT, 0, 0}},
         // Row 3: back straight, ahead means towards +z.
         {"back straight inner", -3.4f, 0, 3.4f, 1, 0, -4, 2, {-3.6f, 3.6f, STEER_RIGHT, 0, 0}},
         {"x exactly -4.5 is inner",
@@ -162,6 +166,9 @@ TEST_F(AvoidanceTest, AvoidCar2Rows) {
         {"second curve inner", -3.4f, 8, 3.4f, 1, 0, -2, 11, {-3.4f, 3.6f, STEER_RIGHT, 0, 0}},
         {"second curve outer", -4, 9, 4, 0, 0, -2.5f, 12.2f, {-4, 3.8f, STEER_LEFT, 0, 0}},
         {"second curve, x > 0, anywhere", 3, 10, 3.6f, 0, 0, 1, 12, {3, 3.8f, STEER_RIGHT, 0, 0}},
+        {"curve 2, 4.5 out, ahead", -2, 11, 3.6f, 0, 0, 0, 12.5f, {-2, 3.8f, STEER_RIGHT, 0, 0}},
+        {"curve 2, 4.5 out, x > 0", 3, 10, 3.6f, 0, 0, 4.5f, 8, {3, 3.8f, STEER_RIGHT, 0, 0}},
+        {"curve 2, 4.6 out is outer", 3, 10, 3.6f, 0, 0, 4.6f, 8, {3, 3.4f, STEER_LEFT, 0, 0}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
