@@ -7,6 +7,7 @@
 #include "fake_glut_seam.h"
 #include "render/environment.h"
 #include "sim/car_state.h"
+#include "sim/collision.h"
 #include "sim/crash_debris.h"
 #include "sim/debug_mode.h"
 
@@ -102,6 +103,22 @@ TEST_F(TickTest, CollisionTestRunsOnlyStrictlyBelowRange) {
         simulation_tick();
         EXPECT_EQ(crashed, c.crashed_after);
     }
+}
+
+// car2 just ahead on the inner half: car1 steps out by 0.2 this tick, and
+// only from there does its box reach car2 (0.8 across, within 0.9; from 3.4
+// it was 1.0 away, and car2's nearest corner 0.55).
+TEST_F(TickTest, CollisionTestSeesCar1AfterItsSteeringStep) {
+    car1.pos_x = 3.4f;
+    rad_dist1 = 3.4f;
+    left_limit = 1;
+    car2.pos_x = 4.4f;
+    car2.pos_z = -1;
+    compute_car2_corners();
+    simulation_tick();
+    EXPECT_EQ(rotation, STEER_RIGHT);
+    EXPECT_FLOAT_EQ(car1.pos_x, 3.6f);
+    EXPECT_EQ(crashed, 1);
 }
 
 TEST_F(TickTest, CrashInThisTickStopsCar2ButCar1StillAdvances) {
