@@ -1,7 +1,12 @@
-// Every global the shell reads or writes, back at its start value.
+// Every global the shell reads or writes, back at the program's start state:
+// the values the program's static initialisers gave them, then the start-up's
+// own init_start_state. Tests of the start state therefore test the program,
+// not this fixture.
 #pragma once
 
 #include <gtest/gtest.h>
+
+#include <string>
 
 void reset_all_globals();
 

@@ -23,8 +23,6 @@ Vec3 up_of(const CameraView& v) {
 }
 
 TEST_F(CameraTest, DriverViewAtStartLooksAheadAlongMinusZ) {
-    car2.pos_x = 5;
-    car2.pos_z = 0;
     aim_driver_view();
     const CameraView view = driver_camera();
     EXPECT_EQ(eye_of(view), (Vec3{5, 0.8, 0}));  // the double 0.8, not 0.8f
