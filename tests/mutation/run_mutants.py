@@ -154,20 +154,36 @@ def build():
 
 
 def run_tests(regex):
-    """Runs the tests matching regex; returns (ran, failed names)."""
-    result = subprocess.run(["ctest", "-R", regex, "-j%d" % os.cpu_count(),
+    """Runs the tests matching regex; returns (ran, failed names). A failing
+    test binary or script names its failing cases too: "gl (Suite.Case)"."""
+    result = subprocess.run(["ctest", "-R", regex, "-j%d" % os.cpu_count(), "--output-on-failure",
                              "--timeout", str(CTEST_TIMEOUT)],
                             cwd=BUILD, capture_output=True, text=True)
     out = result.stdout
     ran = re.search(r"tests passed, (\d+) tests failed out of (\d+)", out)
     total = int(ran.group(2)) if ran else 0
+    cases = {}
+    current = None
+    for line in out.splitlines():
+        status = re.search(r"Test\s+#\d+: (\S+) \.+", line)
+        if status:
+            current = status.group(1)
+            continue
+        case = (re.match(r"\[  FAILED  \] (\S+\.\S+)", line) or
+                re.match(r"(?:FAIL|ERROR): (\w+)", line))
+        if case and current:
+            names = cases.setdefault(current, [])
+            if case.group(1) not in names:
+                names.append(case.group(1))
     failed = []
     if "The following tests FAILED:" in out:
         tail = out.split("The following tests FAILED:", 1)[1]
         for line in tail.splitlines():
             match = re.match(r"\s*\d+ - (\S+) \(", line)
             if match:
-                failed.append(match.group(1))
+                name = match.group(1)
+                inner = [c for c in cases.get(name, []) if c != name]
+                failed.append("%s (%s)" % (name, ", ".join(inner)) if inner else name)
     return total, failed
 
 
