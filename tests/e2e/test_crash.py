@@ -11,8 +11,9 @@ import dravelle_e2e as e2e
 # right (the first one compares with last_mouse_x 0) and sixteen to the left.
 TURN_LEFT_90 = [400, 399] + list(range(398, 382, -1))
 PARK_ATTEMPTS = 3
-MAX_NUDGES = 25
+MAX_NUDGES = 40
 NUDGE_SHARE = 0.8
+MAX_PAUSE = 0.25  # seconds between the A and the Z of one nudge
 SETTLE_TICKS = 3
 LAP_TIMEOUT = 60
 CORNER_TOLERANCE = 0.011
@@ -51,6 +52,7 @@ class CrashTest(unittest.TestCase):
         then Z at a time, until its centre x lies in [low, high]. Tries again
         from R if car1 comes round and hits it first."""
         program = self.program
+        outcomes = []
         for _ in range(PARK_ATTEMPTS):
             mark = program.mark()
             program.keys("r")
@@ -70,23 +72,29 @@ class CrashTest(unittest.TestCase):
                 corners = self.settled_corners()
                 x = e2e.centre(corners.c2x)
                 if self.collisions(mark) or x < low:
+                    outcomes.append("hit" if self.collisions(mark) else "past, at %.2f" % x)
                     break
                 if x <= high:
                     return Parking(corners, program.mark())
                 if previous is not None and previous[0] - x > 3 * e2e.SPEED_STEP:
-                    # Learn the real pace of ticks from the last nudge.
-                    rate = (previous[0] - x) / e2e.SPEED_STEP / previous[1]
+                    # Learn the pace of ticks from the last nudge, but never
+                    # slow down: a stall of the program under load would make
+                    # the next pause far too long, and an overshoot costs the
+                    # attempt while a short nudge only costs another one.
+                    rate = max(rate, (previous[0] - x) / e2e.SPEED_STEP / previous[1])
                 # A and Z with a pause in between worth most of the ticks to the
                 # middle of the window; later nudges make up the rest.
                 ticks = NUDGE_SHARE * (x - (low + high) / 2) / e2e.SPEED_STEP
-                pause = max(0.001, ticks / rate)
+                pause = min(MAX_PAUSE, max(0.001, ticks / rate))
                 # Two separate presses: xdotool's --delay would hold A down for
                 # half the pause, long enough for the server's autorepeat.
                 program.keys("a")
                 time.sleep(pause)
                 program.keys("z")
                 previous = (x, pause)
-        self.fail("could not park car2 at x in [%.2f, %.2f]" % (low, high))
+            else:
+                outcomes.append("still at %.2f" % x)
+        self.fail("could not park car2 at x in [%.2f, %.2f]: %s" % (low, high, outcomes))
 
     def assert_across_the_track(self, parking):
         """car2 faces -x on the start straight, clear of the curves."""
