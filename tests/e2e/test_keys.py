@@ -70,6 +70,10 @@ class KeysTest(unittest.TestCase):
 
     def test_reset_restores_the_start(self):
         program = self.program
+        # Turned, car2's tail swings towards car1's lane: let car1 get ahead.
+        mark = program.mark()
+        program.keys("r")
+        program.wait_car1_ahead(mark)
         program.keys("a", "a")
         program.drag([300, 310, 320])     # steer while moving
         mark = program.mark()
