@@ -13,7 +13,7 @@ namespace {
 
 using StartTest = AppTest;
 
-using Vec3 = std::array<float, 3>;
+using Vec3 = std::array<double, 3>;
 
 TEST_F(StartTest, CarsStandSideBySideOnTheStartStraight) {
     struct Case {
@@ -91,7 +91,7 @@ TEST_F(StartTest, DriverViewLooksAheadAndInputStartsFromRest) {
 
     aim_driver_view();
     const CameraView view = driver_camera();
-    EXPECT_EQ((Vec3{view.eye[0], view.eye[1], view.eye[2]}), (Vec3{5, 0.8f, 0}));
+    EXPECT_EQ((Vec3{view.eye[0], view.eye[1], view.eye[2]}), (Vec3{5, 0.8, 0}));
     EXPECT_EQ((Vec3{view.center[0], view.center[1], view.center[2]}), (Vec3{5, 0.1f, -1.5f}));
 }
 
