@@ -1,0 +1,517 @@
+// Soak run: both windows drawn through the program's own display callback for
+// a fixed time while every menu toggle cycles, the car model switches, car2
+// crashes and the race resets, the cameras change, the information picture
+// comes and goes and the picture files are replaced on disk. It fails on any
+// GL error, on a frame that stalls, and on memory or GL objects that keep
+// growing once every combination of toggles has been drawn.
+//
+//   soak_tests PICTURES_DIR [--seconds S] [--min-frames N]
+//
+// The pictures are copied to a temporary folder, the run's working
+// directory, so replacing them leaves the build's own files alone.
+#include <GL/freeglut.h>
+#include <malloc.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "app/display.h"
+#include "app/input.h"
+#include "app/menu.h"
+#include "app/shell_state.h"
+#include "app/simulation_tick.h"
+#include "app/startup.h"
+#include "app/toggles.h"
+#include "image/sgi_reader.h"
+#include "image/sgi_writer.h"
+#include "render/scene_passes.h"
+#include "sim/car_state.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+#define SOAK_UNDER_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define SOAK_UNDER_ASAN 1
+#endif
+#endif
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr unsigned int SOAK_SEED = 20261222;
+constexpr double DEFAULT_SECONDS = 60;
+constexpr long DEFAULT_MIN_FRAMES = 4000;
+
+// One toggle flips every this many frames of each window.
+constexpr int FRAMES_PER_STEP = 1;
+// A loop of one tick and a frame of each window taking longer than this is
+// a stall; a loop stuck for STALL_ABORT_SECONDS is ended by the watchdog.
+constexpr double STALL_SECONDS = 5;
+constexpr unsigned int STALL_ABORT_SECONDS = 30;
+// Growth allowed after the warm-up: resident memory (page-granular, and the
+// allocator keeps freed pages for reuse) and heap bytes in use.
+constexpr long RSS_ALLOWANCE_KIB = 6 * 1024;
+constexpr long HEAP_ALLOWANCE_KIB = 512;
+// A window not redrawn for this many loops in a row has stopped.
+constexpr long MAX_LOOPS_WITHOUT_FRAME = 100;
+// GL names probed for live textures and display lists.
+constexpr GLuint NAMES_PROBED = 4096;
+
+// The toggles the menu flips, walked in Gray-code order: each step flips one
+// of them, and one cycle of 2^9 steps draws every combination once.
+constexpr int CYCLED_CHOICES[] = {SURFACE_CHOICE, TRACK_CHOICE, BUILDING_CHOICE,
+                                  SIGN_CHOICE,    FOG_CHOICE,   REFLECT_CHOICE,
+                                  SHADOW_CHOICE,  CAR_CHOICE,   PROGRAM_CHOICE};
+constexpr int CYCLED_COUNT = sizeof CYCLED_CHOICES / sizeof CYCLED_CHOICES[0];
+constexpr long STEPS_PER_CYCLE = 1L << CYCLED_COUNT;
+
+// Every so many steps: a camera key, a picture replaced, a crash, debug mode
+// for a while, all features off.
+constexpr long CAMERA_EVERY = 5;
+constexpr long PICTURE_EVERY = 7;
+constexpr long CRASH_EVERY = 61;
+constexpr long CRASH_RESET_AFTER = 20;
+constexpr long DEBUG_EVERY = 97;
+constexpr long DEBUG_STEPS = 3;
+constexpr long ALL_OFF_EVERY = 211;
+
+constexpr unsigned char CAMERA_KEYS[] = {'1', '2', '3', '4', '5', '6', '7', '8', '9', '0'};
+constexpr int SPECIAL_KEYS[] = {
+    GLUT_KEY_F1,     GLUT_KEY_F2,   GLUT_KEY_F3, GLUT_KEY_F4,   GLUT_KEY_F5,   GLUT_KEY_F6,
+    GLUT_KEY_F7,     GLUT_KEY_F8,   GLUT_KEY_F9, GLUT_KEY_F10,  GLUT_KEY_F11,  GLUT_KEY_F12,
+    GLUT_KEY_INSERT, GLUT_KEY_HOME, GLUT_KEY_UP, GLUT_KEY_DOWN, GLUT_KEY_LEFT, GLUT_KEY_RIGHT};
+
+constexpr const char* PICTURE_FILES[] = {"gravel1.rgb", "grass2.rgb",  "stone3.rgb",  "duvidov.rgb",
+                                         "vok_id.rgb",  "dorvane.rgb", "vok_dis.rgb", "opengl1.rgb",
+                                         "banner.rgb",  "info.rgb"};
+
+struct Options {
+    std::filesystem::path pictures;
+    double seconds = DEFAULT_SECONDS;
+    long min_frames = DEFAULT_MIN_FRAMES;
+};
+
+// What a window reported while it was drawn.
+struct WindowRecord {
+    long frames = 0;
+    long frames_before_loop = 0;
+    long loops_without_frame = 0;
+    GLenum first_error = GL_NO_ERROR;
+    long error_frame = 0;
+};
+
+WindowRecord driver_record;
+WindowRecord main_record;
+std::filesystem::path work_folder;
+
+[[noreturn]] void fail(const std::string& why) {
+    std::fprintf(stderr, "soak: FAILED: %s\n", why.c_str());
+    std::exit(1);
+}
+
+void remove_work_folder() {
+    if (!work_folder.empty()) {
+        std::error_code ignored;
+        std::filesystem::remove_all(work_folder, ignored);
+    }
+}
+
+extern "C" void on_watchdog(int) {
+    static const char line[] = "soak: FAILED: a frame stalled (no progress for 30 s)\n";
+    ssize_t ignored = write(STDERR_FILENO, line, sizeof line - 1);
+    (void)ignored;
+    _exit(1);
+}
+
+Options parse_options(int argc, char** argv) {
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: %s PICTURES_DIR [--seconds S] [--min-frames N]\n", argv[0]);
+        std::exit(2);
+    }
+    Options options;
+    options.pictures = argv[1];
+    for (int i = 2; i + 1 < argc; i += 2) {
+        const std::string name = argv[i];
+        if (name == "--seconds") {
+            options.seconds = std::atof(argv[i + 1]);
+        } else if (name == "--min-frames") {
+            options.min_frames = std::atol(argv[i + 1]);
+        } else {
+            fail("unknown option " + name);
+        }
+    }
+    return options;
+}
+
+// ---- Pictures on disk --------------------------------------------------
+
+// The original picture and two replacements: its colours inverted, and a
+// quarter of it (half each side), so a reload meets both new contents and a
+// new size.
+struct PictureVariants {
+    const char* name;
+    std::vector<unsigned char> original;
+    int width = 0;
+    int height = 0;
+    int next = 1;
+};
+
+std::vector<PictureVariants> pictures;
+
+void copy_pictures(const std::filesystem::path& from) {
+    const char* tmp = std::getenv("TMPDIR");
+    std::string templ = std::string(tmp != nullptr ? tmp : "/tmp") + "/dravelle_soak_XXXXXX";
+    std::vector<char> buffer(templ.begin(), templ.end());
+    buffer.push_back('\0');
+    if (mkdtemp(buffer.data()) == nullptr) {
+        fail("cannot make " + templ + ": " + std::strerror(errno));
+    }
+    work_folder = buffer.data();
+    std::atexit(remove_work_folder);
+    for (const char* name : PICTURE_FILES) {
+        std::error_code error;
+        std::filesystem::copy_file(from / name, work_folder / name, error);
+        if (error) {
+            fail("cannot copy " + (from / name).string() + ": " + error.message());
+        }
+    }
+    if (chdir(work_folder.c_str()) != 0) {
+        fail("cannot enter " + work_folder.string());
+    }
+    for (const char* name : PICTURE_FILES) {
+        std::int32_t width = 0, height = 0, components = 0;
+        unsigned char* pixels = load_rgba_image(name, &width, &height, &components);
+        if (pixels == nullptr) {
+            fail(std::string("no memory for ") + name);
+        }
+        PictureVariants variants;
+        variants.name = name;
+        variants.width = width;
+        variants.height = height;
+        variants.original.assign(pixels, pixels + std::size_t{4} * width * height);
+        std::free(pixels);
+        pictures.push_back(std::move(variants));
+    }
+}
+
+// Writes beside the file and renames it into place, as sgiconv does, so the
+// program never meets a half-written picture.
+void write_picture(const char* name, const unsigned char* pixels, int width, int height) {
+    const std::string temporary = std::string(".") + name + ".new";
+    if (!write_sgi_image(temporary.c_str(), pixels, width, height, 4, SgiStorage::rle) ||
+        std::rename(temporary.c_str(), name) != 0) {
+        fail(std::string("cannot replace ") + name);
+    }
+}
+
+std::vector<unsigned char> replacement;  // reused: the soak's own memory stays flat
+
+void replace_picture(PictureVariants& picture) {
+    const int variant = picture.next;
+    picture.next = (picture.next + 1) % 3;
+    const unsigned char* source = picture.original.data();
+    int width = picture.width;
+    int height = picture.height;
+    if (variant == 0) {
+        write_picture(picture.name, source, width, height);
+        return;
+    }
+    replacement.assign(picture.original.begin(), picture.original.end());
+    if (variant == 1) {
+        for (std::size_t i = 0; i < replacement.size(); ++i) {
+            if (i % 4 != 3) {
+                replacement[i] = static_cast<unsigned char>(255 - replacement[i]);
+            }
+        }
+    } else {
+        const int half_width = width > 1 ? width / 2 : 1;
+        const int half_height = height > 1 ? height / 2 : 1;
+        for (int y = 0; y < half_height; ++y) {
+            for (int x = 0; x < half_width; ++x) {
+                std::memcpy(&replacement[(std::size_t{4} * (y * half_width + x))],
+                            &source[std::size_t{4} * (2 * y * width + 2 * x)], 4);
+            }
+        }
+        width = half_width;
+        height = half_height;
+    }
+    write_picture(picture.name, replacement.data(), width, height);
+}
+
+// ---- Frames -------------------------------------------------------------
+
+WindowRecord& record_of_current_window() {
+    return glutGetWindow() == driver_window ? driver_record : main_record;
+}
+
+// Registered in place of `display` on both windows: the same frame, then the
+// window's GL errors are drained.
+void checked_display() {
+    display();
+    WindowRecord& record = record_of_current_window();
+    ++record.frames;
+    for (GLenum error = glGetError(); error != GL_NO_ERROR; error = glGetError()) {
+        if (record.first_error == GL_NO_ERROR) {
+            record.first_error = error;
+            record.error_frame = record.frames;
+        }
+    }
+}
+
+std::string toggle_state() {
+    char line[256];
+    std::snprintf(line, sizeof line,
+                  "surface %d track %d buildings %d signs %d fog %d reflections %d shadows %d "
+                  "primary %d info %d debug %d crashed %d",
+                  environment.surface_textured, environment.track_textured,
+                  environment.buildings_textured, environment.signs_textured, fog_on,
+                  reflections_on, shadows_on, primary_model_on, show_info, debug_mode, crashed);
+    return line;
+}
+
+// One pass of the program's main loop: the idle tick, then the events and
+// the redisplays of both windows.
+void run_loop() {
+    const Clock::time_point start = Clock::now();
+    alarm(STALL_ABORT_SECONDS);
+    simulation_tick();
+    glutMainLoopEvent();
+    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    if (seconds > STALL_SECONDS) {
+        fail("one frame of each window took " + std::to_string(seconds) + " s");
+    }
+    for (WindowRecord* record : {&driver_record, &main_record}) {
+        const std::string window = record == &driver_record ? "Driver View" : "main";
+        if (record->first_error != GL_NO_ERROR) {
+            fail(window + " window: GL error " + std::to_string(record->first_error) +
+                 " at frame " + std::to_string(record->error_frame) + " (" + toggle_state() + ")");
+        }
+        record->loops_without_frame =
+            record->frames == record->frames_before_loop ? record->loops_without_frame + 1 : 0;
+        record->frames_before_loop = record->frames;
+        if (record->loops_without_frame > MAX_LOOPS_WITHOUT_FRAME) {
+            fail(window + " window stopped being redrawn (" + toggle_state() + ")");
+        }
+    }
+}
+
+// ---- Memory and GL objects ---------------------------------------------
+
+long resident_kib() {
+    std::FILE* statm = std::fopen("/proc/self/statm", "r");
+    long pages = 0, resident = 0;
+    if (statm == nullptr || std::fscanf(statm, "%ld %ld", &pages, &resident) != 2) {
+        fail("cannot read /proc/self/statm");
+    }
+    std::fclose(statm);
+    return resident * (sysconf(_SC_PAGESIZE) / 1024);
+}
+
+long heap_in_use_kib() {
+    const struct mallinfo2 info = mallinfo2();
+    return static_cast<long>((info.uordblks + info.hblkhd) / 1024);
+}
+
+struct GlObjects {
+    long textures = 0;
+    long lists = 0;
+};
+
+GlObjects live_objects(int window) {
+    glutSetWindow(window);
+    GlObjects objects;
+    for (GLuint name = 1; name <= NAMES_PROBED; ++name) {
+        objects.textures += glIsTexture(name) ? 1 : 0;
+        objects.lists += glIsList(name) ? 1 : 0;
+    }
+    return objects;
+}
+
+struct Sample {
+    long rss_kib;
+    long heap_kib;
+    GlObjects driver;
+    GlObjects main;
+};
+
+Sample sample() {
+    return {resident_kib(), heap_in_use_kib(), live_objects(driver_window),
+            live_objects(main_window)};
+}
+
+// ---- The schedule ---------------------------------------------------------
+
+// Which toggle the Gray code flips at step `step` (1-based): the lowest set
+// bit of the step number.
+int gray_code_flip(long step) {
+    int bit = 0;
+    while (((step >> bit) & 1) == 0) {
+        ++bit;
+    }
+    return bit % CYCLED_COUNT;
+}
+
+struct Counters {
+    long crashes = 0;
+    long resets = 0;
+    long replacements = 0;
+};
+
+// car2 parked across car1's nose: the next tick's range and contact tests see
+// the cars touching. Waiting for car1 to come round takes too long here.
+void force_crash() {
+    car2.pos_x = car1.pos_x;
+    car2.pos_z = car1.pos_z - 0.3f;
+}
+
+void run_step(long step, Counters& counters) {
+    handle_menu(CYCLED_CHOICES[gray_code_flip(step)]);
+
+    if (step % CAMERA_EVERY == 0) {
+        const long turn = step / CAMERA_EVERY;
+        if (turn % 2 == 0) {
+            handle_key(CAMERA_KEYS[turn / 2 % sizeof CAMERA_KEYS], 0, 0);
+        } else {
+            handle_special_key(SPECIAL_KEYS[turn / 2 % (sizeof SPECIAL_KEYS / sizeof(int))], 0, 0);
+        }
+    }
+    if (step % PICTURE_EVERY == 0) {
+        replace_picture(pictures[static_cast<std::size_t>(step / PICTURE_EVERY) % pictures.size()]);
+        ++counters.replacements;
+    }
+    // car2 drives and steers between crashes.
+    if (step % CRASH_EVERY == 1) {
+        handle_key('a', 0, 0);
+        handle_key('a', 0, 0);
+    }
+    handle_mouse_motion(static_cast<int>(300 + (step % 16 < 8 ? step % 8 : -(step % 8))), 200);
+    if (step % CRASH_EVERY == 0) {
+        force_crash();
+    }
+    if (step % CRASH_EVERY == CRASH_RESET_AFTER) {
+        if (crashed == 1) {
+            ++counters.crashes;
+        }
+        handle_key('r', 0, 0);
+        ++counters.resets;
+    }
+    if (step % DEBUG_EVERY == 0 || step % DEBUG_EVERY == DEBUG_STEPS) {
+        handle_menu(DEBUG_CHOICE);
+    }
+    if (step % ALL_OFF_EVERY == 0) {
+        handle_menu(ALL_OFF_CHOICE);
+    }
+}
+
+void report_sample(const char* when, const Sample& s) {
+    std::fprintf(stderr,
+                 "soak: %-10s resident %6ld KiB, heap in use %6ld KiB; textures / lists: "
+                 "Driver View %ld / %ld, main %ld / %ld\n",
+                 when, s.rss_kib, s.heap_kib, s.driver.textures, s.driver.lists, s.main.textures,
+                 s.main.lists);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const Options options = parse_options(argc, argv);
+    copy_pictures(options.pictures);
+    // Debug mode prints every tick; the soak's own lines go to stderr.
+    if (std::freopen("/dev/null", "w", stdout) == nullptr) {
+        fail("cannot silence the standard output");
+    }
+    std::signal(SIGALRM, on_watchdog);
+
+    glutInit(&argc, argv);
+    glutInitDisplayMode(startup_display_mode());
+    init_start_state();
+    std::srand(SOAK_SEED);
+    create_windows();
+    build_shadow_matrix(shadow_matrix, shadow_plane, light_position);
+    for (int window : {driver_window, main_window}) {
+        glutSetWindow(window);
+        glutDisplayFunc(checked_display);
+    }
+
+    // Warm-up: every combination of the toggles once, everything loaded in
+    // both windows, the driver's caches filled.
+    Counters counters;
+    long step = 0;
+    const Clock::time_point start = Clock::now();
+    const auto elapsed = [&] {
+        return std::chrono::duration<double>(Clock::now() - start).count();
+    };
+    const auto run_steps = [&](long count) {
+        for (long i = 0; i < count; ++i) {
+            run_step(++step, counters);
+            for (int frame = 0; frame < FRAMES_PER_STEP; ++frame) {
+                run_loop();
+            }
+        }
+    };
+    const Sample first = sample();
+    report_sample("start", first);
+    run_steps(STEPS_PER_CYCLE);
+    const Sample warm = sample();
+    const double warm_seconds = elapsed();
+    report_sample("warmed up", warm);
+
+    // The soak proper: whole cycles while time remains, so the end is
+    // compared with the warm-up at the same point of the schedule.
+    Sample peak = warm;
+    const double cycle_seconds = warm_seconds;
+    while (elapsed() + cycle_seconds < options.seconds) {
+        run_steps(STEPS_PER_CYCLE);
+        const Sample now = sample();
+        report_sample("cycle", now);
+        peak.rss_kib = std::max(peak.rss_kib, now.rss_kib);
+        peak.heap_kib = std::max(peak.heap_kib, now.heap_kib);
+    }
+    const Sample end = sample();
+    report_sample("end", end);
+
+    const long frames = std::min(driver_record.frames, main_record.frames);
+    std::fprintf(stderr,
+                 "soak: %.1f s, %ld steps, frames: Driver View %ld, main %ld; %ld crashes, %ld "
+                 "resets, %ld pictures replaced; peak resident %ld KiB\n",
+                 elapsed(), step, driver_record.frames, main_record.frames, counters.crashes,
+                 counters.resets, counters.replacements, peak.rss_kib);
+
+    if (frames < options.min_frames) {
+        fail("only " + std::to_string(frames) + " frames in a window, fewer than " +
+             std::to_string(options.min_frames) + ": frames stalled");
+    }
+    if (counters.crashes == 0) {
+        fail("no crash happened");
+    }
+    if (end.driver.textures > warm.driver.textures || end.driver.lists > warm.driver.lists ||
+        end.main.textures > warm.main.textures || end.main.lists > warm.main.lists) {
+        fail("GL objects kept growing after the warm-up (" + toggle_state() + ")");
+    }
+#ifdef SOAK_UNDER_ASAN
+    std::fprintf(stderr, "soak: memory growth is left to LeakSanitizer under ASan\n");
+#else
+    if (peak.rss_kib - warm.rss_kib > RSS_ALLOWANCE_KIB) {
+        fail("resident memory grew by " + std::to_string(peak.rss_kib - warm.rss_kib) +
+             " KiB after the warm-up (allowed " + std::to_string(RSS_ALLOWANCE_KIB) + ")");
+    }
+    if (peak.heap_kib - warm.heap_kib > HEAP_ALLOWANCE_KIB) {
+        fail("heap in use grew by " + std::to_string(peak.heap_kib - warm.heap_kib) +
+             " KiB after the warm-up (allowed " + std::to_string(HEAP_ALLOWANCE_KIB) + ")");
+    }
+#endif
+    std::fprintf(stderr, "soak: passed\n");
+    return 0;
+}
