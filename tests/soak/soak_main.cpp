@@ -218,6 +218,15 @@ void write_picture(const char* name, const unsigned char* pixels, int width, int
 
 std::vector<unsigned char> replacement;  // reused: the soak's own memory stays flat
 
+// Every picture back to its original, so that memory is compared with the
+// same pictures loaded each time.
+void restore_pictures() {
+    for (PictureVariants& picture : pictures) {
+        write_picture(picture.name, picture.original.data(), picture.width, picture.height);
+        picture.next = 1;
+    }
+}
+
 void replace_picture(PictureVariants& picture) {
     const int variant = picture.next;
     picture.next = (picture.next + 1) % 3;
@@ -346,7 +355,15 @@ struct Sample {
     GlObjects main;
 };
 
+// Loops run after the pictures are restored, so both windows have reloaded
+// them before memory is read.
+constexpr int SETTLE_LOOPS = 3;
+
 Sample sample() {
+    restore_pictures();
+    for (int i = 0; i < SETTLE_LOOPS; ++i) {
+        run_loop();
+    }
     return {resident_kib(), heap_in_use_kib(), live_objects(driver_window),
             live_objects(main_window)};
 }
@@ -469,10 +486,16 @@ int main(int argc, char** argv) {
     report_sample("warmed up", warm);
 
     // The soak proper: whole cycles while time remains, so the end is
-    // compared with the warm-up at the same point of the schedule.
+    // compared with the warm-up at the same point of the schedule; at least
+    // one, except under ASan, where only errors and leaks are looked for.
     Sample peak = warm;
     const double cycle_seconds = warm_seconds;
-    while (elapsed() + cycle_seconds < options.seconds) {
+#ifdef SOAK_UNDER_ASAN
+    long cycles_left = 0;
+#else
+    long cycles_left = 1;
+#endif
+    while (cycles_left-- > 0 || elapsed() + cycle_seconds < options.seconds) {
         run_steps(STEPS_PER_CYCLE);
         const Sample now = sample();
         report_sample("cycle", now);
