@@ -38,12 +38,19 @@
 #include "render/scene_passes.h"
 #include "sim/car_state.h"
 
+// Under AddressSanitizer the allocator keeps freed memory in quarantine, so
+// memory is left to LeakSanitizer there.
 #if defined(__SANITIZE_ADDRESS__)
 #define SOAK_UNDER_ASAN 1
 #elif defined(__has_feature)
 #if __has_feature(address_sanitizer)
 #define SOAK_UNDER_ASAN 1
 #endif
+#endif
+#ifdef SOAK_UNDER_ASAN
+constexpr bool CHECK_MEMORY = false;
+#else
+constexpr bool CHECK_MEMORY = true;
 #endif
 
 namespace {
@@ -490,11 +497,7 @@ int main(int argc, char** argv) {
     // one, except under ASan, where only errors and leaks are looked for.
     Sample peak = warm;
     const double cycle_seconds = warm_seconds;
-#ifdef SOAK_UNDER_ASAN
-    long cycles_left = 0;
-#else
-    long cycles_left = 1;
-#endif
+    long cycles_left = CHECK_MEMORY ? 1 : 0;
     while (cycles_left-- > 0 || elapsed() + cycle_seconds < options.seconds) {
         run_steps(STEPS_PER_CYCLE);
         const Sample now = sample();
@@ -523,18 +526,15 @@ int main(int argc, char** argv) {
         end.main.textures > warm.main.textures || end.main.lists > warm.main.lists) {
         fail("GL objects kept growing after the warm-up (" + toggle_state() + ")");
     }
-#ifdef SOAK_UNDER_ASAN
-    std::fprintf(stderr, "soak: memory growth is left to LeakSanitizer under ASan\n");
-#else
-    if (peak.rss_kib - warm.rss_kib > RSS_ALLOWANCE_KIB) {
+    if (!CHECK_MEMORY) {
+        std::fprintf(stderr, "soak: memory growth is left to LeakSanitizer under ASan\n");
+    } else if (peak.rss_kib - warm.rss_kib > RSS_ALLOWANCE_KIB) {
         fail("resident memory grew by " + std::to_string(peak.rss_kib - warm.rss_kib) +
              " KiB after the warm-up (allowed " + std::to_string(RSS_ALLOWANCE_KIB) + ")");
-    }
-    if (peak.heap_kib - warm.heap_kib > HEAP_ALLOWANCE_KIB) {
+    } else if (peak.heap_kib - warm.heap_kib > HEAP_ALLOWANCE_KIB) {
         fail("heap in use grew by " + std::to_string(peak.heap_kib - warm.heap_kib) +
              " KiB after the warm-up (allowed " + std::to_string(HEAP_ALLOWANCE_KIB) + ")");
     }
-#endif
     std::fprintf(stderr, "soak: passed\n");
     return 0;
 }
