@@ -6,9 +6,11 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/display.h"
 #include "app/overlays.h"
@@ -97,6 +99,8 @@ protected:
         for (const NamedColour& picture : SCENE_PICTURES) {
             PictureFolder::write_solid(picture.name, picture.colour);
         }
+        // As the program's start-up does once.
+        build_shadow_matrix(shadow_matrix, shadow_plane, light_position);
     }
     static void TearDownTestSuite() { folder_.reset(); }
 
@@ -197,6 +201,89 @@ TEST_F(SceneGl, CheckerStripLiesOnTheStraightOnlyWithTheTrackTexture) {
     expect_colour(colour_at(white_square), {0.25f, 0.25f, 0.25f});
 }
 
+// Shadows are drawn before the ground and write depth, so where one falls
+// beside the track the ground stays out and 20 % of the background shows;
+// on the track, 20 % of the half-grey track.
+// High over the building's -z corner, so the rays to the ground points
+// below pass beside the building, not through its walls.
+void shadow_camera() {
+    top_view_camera();
+    glLoadIdentity();
+    gluLookAt(8, 30, -8, 8, 0, -8, 1, 0, 0);
+}
+
+TEST_F(SceneGl, ShadowsDarkenWhatLiesUnderThem) {
+    camera_ = shadow_camera;
+    // Beyond the -z corner of the building at (8..11, -8.5..-3.5), 5 high:
+    // its roof edge falls on y = 0 along (1/3, -1, -1/3) per unit of height.
+    const WorldPoint in_building_shadow = {10.5, 0, -9.5};
+    const WorldPoint ground_beside = {10.5, 0, -11.5};
+    // Under the banner board over the start straight (z = -0.5, y 2 to 3).
+    const WorldPoint in_banner_shadow = {4.5, 0, -1.33};
+
+    shadows_on = 1;
+    two_frames();
+    expect_colour(colour_at(in_building_shadow), {0, 0, 0});
+    expect_colour(colour_at(ground_beside), LIT_GROUND);
+    expect_colour(colour_at(in_banner_shadow), {0.05f, 0.05f, 0.05f});
+
+    shadows_on = 0;
+    two_frames();
+    expect_colour(colour_at(in_building_shadow), LIT_GROUND);
+    expect_colour(colour_at(in_banner_shadow), {0.25f, 0.25f, 0.25f});
+}
+
+// The whole frame's RGB and stencil.
+struct Frame {
+    std::vector<float> rgb;
+    std::vector<GLint> stencil;
+};
+
+Frame read_frame() {
+    Frame f;
+    f.rgb.resize(GL_TEST_WINDOW_SIZE * GL_TEST_WINDOW_SIZE * 3);
+    f.stencil.resize(GL_TEST_WINDOW_SIZE * GL_TEST_WINDOW_SIZE);
+    glReadBuffer(GL_BACK);
+    glReadPixels(0, 0, GL_TEST_WINDOW_SIZE, GL_TEST_WINDOW_SIZE, GL_RGB, GL_FLOAT, f.rgb.data());
+    glReadPixels(0, 0, GL_TEST_WINDOW_SIZE, GL_TEST_WINDOW_SIZE, GL_STENCIL_INDEX, GL_INT,
+                 f.stencil.data());
+    return f;
+}
+
+// Low over the +x straight from the +z side, looking along it at car2
+// parked across the track's outer edge.
+void mirror_camera() {
+    top_view_camera();
+    glLoadIdentity();
+    gluLookAt(5.5, 1.2, 3.5, 5.5, 0, 0, 0, 1, 0);
+}
+
+// The mirror image is whatever reflections add to the frame: it must show,
+// and only at pixels the track marked in the stencil.
+TEST_F(SceneGl, MirrorImageShowsOnlyInsideTheTrackOutline) {
+    camera_ = mirror_camera;
+    car2.pos_x = 5.9f;  // half over the track, half over the ground beyond x = 6
+    two_frames();
+    const Frame plain = read_frame();
+    reflections_on = 1;
+    two_frames();
+    const Frame mirrored = read_frame();
+
+    int changed = 0, changed_outside = 0;
+    for (std::size_t i = 0; i < mirrored.stencil.size(); ++i) {
+        bool differs = false;
+        for (int c = 0; c < 3; ++c) {
+            differs = differs || std::abs(mirrored.rgb[3 * i + c] - plain.rgb[3 * i + c]) > 0.01f;
+        }
+        if (differs) {
+            ++changed;
+            changed_outside += mirrored.stencil[i] == 1 ? 0 : 1;
+        }
+    }
+    EXPECT_GT(changed, 200) << "the mirrored cars show in the track";
+    EXPECT_EQ(changed_outside, 0);
+}
+
 TEST_F(SceneGl, ReflectionMarksOnlyTheTrackInTheStencil) {
     reflections_on = 1;
     two_frames();
@@ -248,6 +335,10 @@ TEST_F(SceneGl, LeavesTheStateItPromisesInEveryToggleCombination) {
         EXPECT_FALSE(glIsEnabled(GL_TEXTURE_GEN_S));
         EXPECT_FALSE(glIsEnabled(GL_TEXTURE_GEN_T));
         EXPECT_EQ(glIsEnabled(GL_FOG), fog_on ? GL_TRUE : GL_FALSE);
+        GLfloat colour[4];
+        glGetFloatv(GL_CURRENT_COLOR, colour);
+        EXPECT_EQ(std::vector<GLfloat>(colour, colour + 4), std::vector<GLfloat>({1, 1, 1, 1}))
+            << "the white the buildings leave";
         GLboolean colour_writes[4];
         glGetBooleanv(GL_COLOR_WRITEMASK, colour_writes);
         for (GLboolean write : colour_writes) {
