@@ -36,6 +36,39 @@ TRACK_POINT_BACK_STRAIGHT = (-4.5, -0.015, 4)
 # looking 1.5 ahead (-z) at the ride height 0.1.
 DRIVER_START_VIEW = ((5, 0.8, 0), (5, 0.1, -1.5), (0, 1, 0))
 
+# The driver view's speed readout: yellow bitmap digits 16 pixels wide,
+# drawn from the raster position (0, 1, -8) of the identity view, which lands
+# at x 150, y 182.48 of the 300 x 300 window, with x origins 135, 120, 105
+# and y origin -90: the bitmaps start at x 15, 30, 45 and y 272 (from the
+# bottom). With the unpack alignment of 4 the drawn rows are the glyph's
+# stored rows 0, 2, 4, 6, 8 and 10; a row's bit 15 is its leftmost pixel.
+READOUT_DIGIT_X = (15, 30, 45)
+READOUT_BOTTOM_Y = 272
+GLYPH_WIDTH = 16
+# The font, each glyph's twelve stored rows, bottom row first.
+DIGIT_FONT = {
+    0: (0x0FF0, 0x0FF0, 0x0C30, 0x0C30, 0x0C30, 0x0C30, 0x0C30, 0x0C30, 0x0C30, 0x0C30, 0x0FF0,
+        0x0FF0),
+    1: (0x0180,) * 12,
+    2: (0x0FF0, 0x0FF0, 0x0C00, 0x0C00, 0x0FF0, 0x0FF0, 0x0030, 0x0030, 0x0030, 0x0030, 0x0FF0,
+        0x0FF0),
+    3: (0x0FF0, 0x0FF0, 0x0030, 0x0030, 0x0030, 0x03F0, 0x03F0, 0x0030, 0x0030, 0x0030, 0x0FF0,
+        0x0FF0),
+    4: (0x0030, 0x0030, 0x0030, 0x0030, 0x0030, 0x0FF0, 0x0FF0, 0x0C30, 0x0C30, 0x0C30, 0x0C30,
+        0x0C30),
+    5: (0x0FF0, 0x0FF0, 0x0030, 0x0030, 0x0030, 0x0030, 0x0FF0, 0x0FF0, 0x0C00, 0x0C00, 0x0FF0,
+        0x0FF0),
+    6: (0x0FF0, 0x0FF0, 0x0C30, 0x0C30, 0x0C30, 0x0FF0, 0x0FF0, 0x0C00, 0x0C00, 0x0C00, 0x0FF0,
+        0x0FF0),
+    7: (0x0030, 0x0030, 0x0030, 0x0030, 0x0030, 0x0030, 0x0030, 0x0030, 0x0030, 0x0030, 0x0FF0,
+        0x0FF0),
+    8: (0x0FF0, 0x0FF0, 0x0C30, 0x0C30, 0x0C30, 0x0FF0, 0x0FF0, 0x0C30, 0x0C30, 0x0C30, 0x0FF0,
+        0x0FF0),
+    9: (0x0030, 0x0030, 0x0030, 0x0030, 0x0030, 0x0FF0, 0x0FF0, 0x0C30, 0x0C30, 0x0C30, 0x0FF0,
+        0x0FF0),
+}
+DRAWN_GLYPH_ROWS = {digit: rows[0::2] for digit, rows in DIGIT_FONT.items()}
+
 # Colours of the floor and the background while fog and reflections are off:
 # the track is grey (0.5, 0.5, 0.5) at alpha 0.5 over the black background.
 BLACK = (0, 0, 0)
@@ -78,6 +111,26 @@ def _cross(a, b):
 def _unit(a):
     length = math.sqrt(_dot(a, a))
     return [c / length for c in a]
+
+
+def read_readout(picture):
+    """The three digits of the speed readout, as a string; '?' for a digit
+    whose lit pixels match no glyph."""
+    height = picture.size[1]
+    text = ""
+    for left in READOUT_DIGIT_X:
+        rows = []
+        for drawn_row in range(len(DRAWN_GLYPH_ROWS[0])):
+            row = height - 1 - (READOUT_BOTTOM_Y + drawn_row)
+            bits = 0
+            for column in range(GLYPH_WIDTH):
+                r, g, b = picture.getpixel((left + column, row))
+                if r > 128 and g > 128 and b < 128:
+                    bits |= 1 << (GLYPH_WIDTH - 1 - column)
+            rows.append(bits)
+        matches = [d for d, glyph in DRAWN_GLYPH_ROWS.items() if tuple(rows) == glyph]
+        text += str(matches[0]) if matches else "?"
+    return text
 
 
 def picture_point(view, size, point):
@@ -155,6 +208,14 @@ class Pictures(unittest.TestCase):
         # Straight ahead, just above the horizon, the view passes over the
         # far end of the oval and under the banner: background only.
         self.assertEqual(picture.getpixel((DRIVER_SIZE[0] // 2, 2)), BLACK)
+
+
+    def test_speed_presses_show_in_the_readout(self):
+        # n = speed x 1000 / 3.6, truncated: one A press 8, thirteen 108.
+        for presses, readout in ((0, "000"), (1, "008"), (13, "108")):
+            with self.subTest(presses=presses):
+                picture = self.snapshot("speed.png", "--window", "driver", "--speed-up", presses)
+                self.assertEqual(read_readout(picture), readout)
 
 
 class CommandLine(unittest.TestCase):
