@@ -53,10 +53,11 @@ public:
     void draw_spinning_sign();
 
     GLUquadric* quadric;
-    // The picture most recently read from a file, in any window: its sizes
-    // and its RGBA pixels (owned here, released when the next read replaces
-    // them). Steady frames read nothing, so these change only when a file is
-    // first used in a window or has changed on disk.
+    // The texture picture most recently read from a file, in any window: its
+    // sizes and its RGBA pixels (owned here, released when the next read
+    // replaces them; GL holds its own copy). Steady frames read nothing, so
+    // these change only when a file is first used in a window or has
+    // changed on disk.
     int image_width;
     int image_height;
     int image_components;
