@@ -180,6 +180,23 @@ TEST_F(SceneGl, TrackAndGroundTexturesShowExactlyWhileTheirTogglesAreOn) {
     }
 }
 
+TEST(CheckerImage, IsEightByEightSquaresOfEightPixelsBlackAtTheOrigin) {
+    struct Case {
+        int row, column;
+        unsigned char value;
+    };
+    const Case cases[] = {{0, 0, 0},   {0, 8, 255}, {8, 0, 255},   {8, 8, 0},  {7, 7, 0},
+                          {7, 8, 255}, {63, 63, 0}, {63, 55, 255}, {16, 0, 0}, {0, 24, 255}};
+    environment.make_checker_image();
+    for (const Case& c : cases) {
+        const unsigned char* pixel = environment.checker_image + 256 * c.row + 4 * c.column;
+        EXPECT_EQ(pixel[0], c.value) << "row " << c.row << " column " << c.column;
+        EXPECT_EQ(pixel[1], c.value);
+        EXPECT_EQ(pixel[2], c.value);
+        EXPECT_EQ(pixel[3], 255);
+    }
+}
+
 TEST_F(SceneGl, CheckerStripLiesOnTheStraightOnlyWithTheTrackTexture) {
     camera_ = strip_camera;
     // Checker squares 3 and 4 across (s) in row 3 along (t): 8 squares each
