@@ -83,7 +83,6 @@ void Environment::draw_scenery(int shadow) {
 }
 
 void Environment::draw_building(const char* logo_file) {
-    // A shadow is the walls and the roof only, in shadow colour.
     const bool textured = shadow_mode == 0 && buildings_textured == 1;
 
     if (textured) {
@@ -98,6 +97,8 @@ void Environment::draw_building(const char* logo_file) {
         draw_textured_face(LOGO_PANEL);
         glDisable(GL_TEXTURE_2D);
     }
+    // The window lies just in front of the wall and casts no shadow of its
+    // own; neither does the logo panel.
     if (shadow_mode == 0) {
         draw_window();
     }

@@ -39,7 +39,7 @@ void draw_faces(const Face (&faces)[N]) {
 inline void draw_textured_face(const TexturedFace& face) {
     send_normal(face.normal);
     glBegin(GL_POLYGON);
-    for (const TexturedVertex& v : face.corners) {
+    for (const TexturedCorner& v : face.corners) {
         glTexCoord2f(v.tex.s, v.tex.t);
         send_vertex(v.at);
     }

@@ -17,14 +17,14 @@ struct Face {
     Vertex corners[4];
 };
 
-struct TexturedVertex {
+struct TexturedCorner {
     TexCoord tex;
     Vertex at;
 };
 
 struct TexturedFace {
     Vertex normal;
-    TexturedVertex corners[4];
+    TexturedCorner corners[4];
 };
 
 // A corner of a board whose height is set by the caller: t = 0 lies on the
