@@ -7,6 +7,7 @@
 
 #include "render/corner_markers.h"
 #include "render/display_lists.h"
+#include "render/environment.h"
 #include "tests/gl/gl_window.h"
 
 namespace {
@@ -93,6 +94,34 @@ TEST(CornerMarkerGl, LeavesThePoleListAlone) {
     EXPECT_NEAR(widest, 0.05f, 0.005f);
     EXPECT_NEAR(low, 0.0f, 0.02f);
     EXPECT_NEAR(high, 3.0f, 0.02f);
+}
+
+// Both fixed lists are compiled on their first use in a context and then
+// only called: a list put in their place afterwards is what gets drawn.
+TEST(CornerMarkerGl, FixedListsAreCompiledOncePerContext) {
+    glViewport(0, 0, GL_TEST_WINDOW_SIZE, GL_TEST_WINDOW_SIZE);
+    for (auto call : {call_track_end_list, call_pole_list}) {
+        call();
+        const GLuint name = call == call_pole_list ? POLE_LIST : TRACK_END_LIST;
+        glNewList(name, GL_COMPILE);
+        glBegin(GL_TRIANGLES);
+        glVertex3f(7, 7, 0);
+        glVertex3f(8, 7, 0);
+        glVertex3f(7, 8, 0);
+        glEnd();
+        glEndList();
+        const auto vertices = feedback_vertices([call] { call(); });
+        EXPECT_EQ(vertices.size(), 3u) << "list " << name << " was compiled again";
+        // Put the real one back for the tests that follow, as a fresh
+        // context would compile it.
+        glNewList(name, GL_COMPILE);
+        if (name == POLE_LIST) {
+            gluCylinder(environment.fill_quadric(), 0.05, 0.05, 3, 30, 30);
+        } else {
+            gluPartialDisk(environment.fill_quadric(), 3, 6, 50, 50, -90, 180);
+        }
+        glEndList();
+    }
 }
 
 }  // namespace
