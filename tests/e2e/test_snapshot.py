@@ -87,6 +87,20 @@ TRACK_POINT_TOP_VIEW = (4.5, -0.015, 5)
 TRACK_POINT_AHEAD = (5, -0.015, -5)
 
 
+# Fifteen steering events of 6 degrees turn car2 a quarter turn; the driver
+# view then aims 1.5 ahead of it, at the ride height 0.1. To the right it
+# looks towards +x, over the start straight's outer edge (x = 6) at the
+# ground; to the left towards -x, over its inner edge (x = 3) at the infield.
+QUARTER_TURN_EVENTS = 15
+DRIVER_VIEW_TURNED_RIGHT = ((5, 0.8, 0), (6.5, 0.1, 0), (0, 1, 0))
+DRIVER_VIEW_TURNED_LEFT = ((5, 0.8, 0), (3.5, 0.1, 0), (0, 1, 0))
+GROUND_OUTSIDE_STRAIGHT = (6.5, -0.03, 0)
+INFIELD_GROUND = (2.5, -0.03, 0)
+# The lit ground is green (0.1, 0.6, 0.2); anything grey, the track included,
+# is far from it.
+GREEN_MARGIN = 50
+
+
 def run_snapshot(*args, env=None, cwd=None):
     return subprocess.run([SNAPSHOT] + [str(a) for a in args], capture_output=True, text=True,
                           timeout=60, env=env, cwd=cwd)
@@ -209,6 +223,18 @@ class Pictures(unittest.TestCase):
         # far end of the oval and under the banner: background only.
         self.assertEqual(picture.getpixel((DRIVER_SIZE[0] // 2, 2)), BLACK)
 
+
+    def test_steering_turns_the_driver_view(self):
+        cases = [(QUARTER_TURN_EVENTS, DRIVER_VIEW_TURNED_RIGHT, GROUND_OUTSIDE_STRAIGHT),
+                 (-QUARTER_TURN_EVENTS, DRIVER_VIEW_TURNED_LEFT, INFIELD_GROUND)]
+        for events, view, ground in cases:
+            with self.subTest(events=events):
+                # Only a moving car steers: one A press first.
+                picture = self.snapshot("turned.png", "--window", "driver", "--speed-up", 1,
+                                        "--steer", events)
+                r, g, b = picture.getpixel(picture_point(view, DRIVER_SIZE, ground))
+                self.assertGreater(g, r + GREEN_MARGIN, (r, g, b))
+                self.assertGreater(g, b + GREEN_MARGIN, (r, g, b))
 
     def test_speed_presses_show_in_the_readout(self):
         # n = speed x 1000 / 3.6, truncated: one A press 8, thirteen 108.

@@ -141,7 +141,7 @@ void apply_choices(const SnapshotOptions& options) {
 
 // display() ends its frame with glutSwapBuffers, after which the back buffer
 // is undefined, and Xvfb's GLX gives no front buffer to read back. So the
-// link routes that one call through capture_before_swap (see CMakeLists.txt),
+// link routes that one call through __wrap_glutSwapBuffers (CMakeLists.txt),
 // which reads the finished frame from the back buffer when asked to.
 bool capture_next_swap = false;
 int captured_width = 0;
