@@ -6,6 +6,9 @@
 #include <GL/gl.h>
 #include <GL/glu.h>
 
+// Side in pixels of the square start/finish checker image.
+constexpr int CHECKER_SIDE = 64;
+
 class Environment {
 public:
     // Every field starts at 0. Constant-initialised, so the global instance
@@ -66,7 +69,7 @@ public:
     // and by the track's gravel, in the window drawn last.
     GLuint texture_id;
     GLuint gravel_texture_id;
-    unsigned char checker_image[64 * 64 * 4];
+    unsigned char checker_image[CHECKER_SIDE * CHECKER_SIDE * 4];  // RGBA
     int shadow_mode;
     float spin_angle;  // degrees
     int track_textured;
