@@ -2,11 +2,10 @@
 // gravel, with its start/finish strip, and the lit grass field around it.
 #include <GL/gl.h>
 
-#include <cstddef>
-
 #include "render/display_lists.h"
 #include "render/environment.h"
 #include "render/kept_textures.h"
+#include "render/shape_drawing.h"
 
 namespace {
 
@@ -39,39 +38,24 @@ constexpr TrackPiece TRACK_PIECES[] = {
     {PieceShape::straight, 4, 0, 0, -1, 8, 2, -8},
 };
 
-struct TexturedVertex {
-    GLfloat s, t;
-    GLfloat x, y, z;
-};
-
 // Across the +x straight between z = -1.5 and -0.5, centred on (4.5, -1):
-// s grows towards +x and t towards -z, one checker image over the strip.
+// s grows towards +x and t towards -z, one checker image over the strip. It
+// is drawn unlit; the normal only says it lies flat.
 constexpr GLfloat STRIP_X = 4.5f;
 constexpr GLfloat STRIP_Z = -1;
-constexpr TexturedVertex STRIP_QUAD[] = {
-    {0, 0, -1.5f, STRIP_Y, 0.5f},
-    {0, 1, -1.5f, STRIP_Y, -0.5f},
-    {1, 1, 1.5f, STRIP_Y, -0.5f},
-    {1, 0, 1.5f, STRIP_Y, 0.5f},
-};
+constexpr TexturedFace STRIP_FACE = {{0, 1, 0},
+                                     {{{0, 0}, {-1.5f, STRIP_Y, 0.5f}},
+                                      {{0, 1}, {-1.5f, STRIP_Y, -0.5f}},
+                                      {{1, 1}, {1.5f, STRIP_Y, -0.5f}},
+                                      {{1, 0}, {1.5f, STRIP_Y, 0.5f}}}};
 
-// The grass image repeats 8 times each way over the field.
-constexpr TexturedVertex GROUND_QUAD[] = {
-    {0, 0, -7, GROUND_Y, 15},
-    {0, 8, -7, GROUND_Y, -15},
-    {8, 8, 11, GROUND_Y, -15},
-    {8, 0, 11, GROUND_Y, 15},
-};
-
-template <std::size_t N>
-void draw_textured_quad(const TexturedVertex (&vertices)[N]) {
-    glBegin(GL_QUADS);
-    for (const TexturedVertex& v : vertices) {
-        glTexCoord2f(v.s, v.t);
-        glVertex3f(v.x, v.y, v.z);
-    }
-    glEnd();
-}
+// The grass field, lit as the level surface it is whatever was drawn before
+// it; the grass image repeats 8 times each way.
+constexpr TexturedFace GROUND_FACE = {{0, 1, 0},
+                                      {{{0, 0}, {-7, GROUND_Y, 15}},
+                                       {{0, 8}, {-7, GROUND_Y, -15}},
+                                       {{8, 8}, {11, GROUND_Y, -15}},
+                                       {{8, 0}, {11, GROUND_Y, 15}}}};
 
 void set_decal_texturing() {
     glEnable(GL_TEXTURE_2D);
@@ -123,7 +107,7 @@ void Environment::draw_track() {
         set_decal_texturing();
         glPushMatrix();
         glTranslatef(STRIP_X, 0, STRIP_Z);
-        draw_textured_quad(STRIP_QUAD);
+        draw_textured_face(STRIP_FACE);
         glPopMatrix();
         glDisable(GL_TEXTURE_2D);
     }
@@ -136,8 +120,7 @@ void Environment::draw_ground() {
         load_texture(GRASS_FILE);
     }
     glMaterialfv(GL_FRONT, GL_AMBIENT_AND_DIFFUSE, GROUND_MATERIAL);
-    glNormal3f(0, 1, 0);  // lit as the level field it is, whatever was drawn before
-    draw_textured_quad(GROUND_QUAD);
+    draw_textured_face(GROUND_FACE);
     if (surface_textured == 1) {
         glDisable(GL_TEXTURE_2D);
     }
