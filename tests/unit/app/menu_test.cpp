@@ -1,3 +1,4 @@
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -40,6 +41,28 @@ std::vector<int> all_toggles() {
             primary_model_on,
             debug_mode,
             show_info};
+}
+
+// The entries the start-up adds to the pop-up menu, top to bottom.
+TEST_F(MenuTest, FourteenEntriesInTheirOrder) {
+    struct Entry {
+        std::string label;
+        int value;
+    };
+    const std::string separator(23, '-');
+    const std::vector<Entry> expected = {
+        {"Toggle Surface", 1},    {"Toggle Track", 2},    {"Toggle Buildings", 3},
+        {"Toggle Signs", 7},      {"Toggle Fog", 8},      {"Toggle Reflections", 9},
+        {"Toggle Shadows", 10},   {"Toggle Cars", 11},    {separator, 0},
+        {"Toggle Debug Mode", 6}, {"Program Info...", 4}, {"Turn off All Features!", 12},
+        {separator, 0},           {"Exit Program", 5},
+    };
+    ASSERT_EQ(std::size(MENU_ENTRIES), expected.size());
+    for (size_t i = 0; i < expected.size(); ++i) {
+        SCOPED_TRACE(i + 1);
+        EXPECT_EQ(MENU_ENTRIES[i].label, expected[i].label);
+        EXPECT_EQ(MENU_ENTRIES[i].value, expected[i].value);
+    }
 }
 
 TEST_F(MenuTest, EachChoiceFlipsItsToggleAndRedraws) {

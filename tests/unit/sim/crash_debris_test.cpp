@@ -79,6 +79,31 @@ TEST_F(DebrisTest, StartPutsEverythingAtTheOrigin) {
     }
 }
 
+// A later crash starts a fresh burst, whatever the last one left.
+TEST_F(DebrisTest, AnotherStartBeginsAFreshBurst) {
+    std::srand(9);
+    debris.start();
+    for (int tick = 0; tick < 40; ++tick) {
+        debris.update();
+    }
+    debris.start();
+    for (const Spark& s : debris.sparks) {
+        for (int i = 0; i < 3; ++i) {
+            ASSERT_EQ(s.position[i], 0);
+        }
+        ASSERT_EQ(s.colour[0], 1);
+        ASSERT_EQ(s.colour[1], 1);
+        ASSERT_EQ(s.colour[2], 0.5f);
+    }
+    for (const Fragment& fr : debris.fragments) {
+        for (int i = 0; i < 3; ++i) {
+            ASSERT_EQ(fr.position[i], 0);
+            ASSERT_EQ(fr.angles[i], 0);
+            ASSERT_EQ(fr.colour[i], 0.7f);
+        }
+    }
+}
+
 TEST_F(DebrisTest, PiecesMoveAlongTheirVelocity) {
     std::srand(9);
     debris.start();
