@@ -19,6 +19,8 @@ class WindowsTest(unittest.TestCase):
             with self.subTest(title=title):
                 ids = e2e.search_visible("^%s$" % title)
                 self.assertEqual(len(ids), 1, "exactly one window titled %r" % title)
+                # The search is case-blind; the title itself is not.
+                self.assertEqual(e2e.xdotool("getwindowname", ids[0]).rstrip("\n"), title)
                 self.assertEqual(e2e.window_geometry(ids[0]), geometry)
         self.assertTrue(program.running())
 

@@ -182,7 +182,7 @@ def run_tests(regex):
             match = re.match(r"\s*\d+ - (\S+) \(", line)
             if match:
                 name = match.group(1)
-                inner = [c for c in cases.get(name, []) if c != name]
+                inner = [c for c in cases.get(name, []) if not name.endswith(c)]
                 failed.append("%s (%s)" % (name, ", ".join(inner)) if inner else name)
     return total, failed
 
@@ -243,8 +243,11 @@ def main():
         print(output)
         sys.exit("the unplanted tree does not build")
     # A test that already fails would catch every fault.
-    regex = "|".join("(%s)" % f.tests for f in faults)
+    # ctest's regexes allow few groups: join the alternatives flat.
+    regex = "|".join(f.tests for f in faults)
     total, failed = run_tests(regex)
+    if total == 0:
+        sys.exit("no test matches %r" % regex)
     if failed:
         sys.exit("tests fail without any fault planted: %s" % ", ".join(failed))
     print("Baseline: %d tests pass. Planting %d faults.\n" % (total, len(faults)))
@@ -261,7 +264,12 @@ def main():
 
     print("\n%-9s %-40s %s" % ("RESULT", "FAULT", "CAUGHT BY"))
     for fault, status, detail in results:
-        print("%-9s %-40s %s" % (status, fault.name, detail if status == "caught" else ""))
+        shown = ""
+        if status == "caught":
+            # The failing tests, without the cases named again in brackets.
+            names = re.sub(r" \([^)]*\)", "", detail).split(", ")
+            shown = ", ".join(names[:3]) + (" +%d more" % (len(names) - 3) if len(names) > 3 else "")
+        print("%-9s %-40s %s" % (status, fault.name, shown))
     counts = {}
     for _, status, _ in results:
         counts[status] = counts.get(status, 0) + 1
