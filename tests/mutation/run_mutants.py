@@ -243,8 +243,12 @@ def main():
         print(output)
         sys.exit("the unplanted tree does not build")
     # A test that already fails would catch every fault.
-    # ctest's regexes allow few groups: join the alternatives flat.
-    regex = "|".join(f.tests for f in faults)
+    # ctest's regexes allow few groups and a short pattern: join the
+    # alternatives flat, each once (a fault's regex must not split a group).
+    alternatives = []
+    for f in faults:
+        alternatives += [a for a in f.tests.split("|") if a not in alternatives]
+    regex = "|".join(alternatives)
     total, failed = run_tests(regex)
     if total == 0:
         sys.exit("no test matches %r" % regex)
