@@ -48,8 +48,8 @@ struct SgiImage {
     std::uint32_t* row_length;  // RLE row lengths, same indexing
 };
 
-// Why a file was not read. The enumerators after `cannot_open` are unsound
-// files; their sgi_failure_text says what is wrong.
+// Why a file was not read. For the enumerators after `cannot_open`,
+// sgi_failure_text says what is wrong with the file or its reading.
 enum class SgiFailure {
     none,
     out_of_memory,    // the record, row buffer or RLE tables
