@@ -356,15 +356,28 @@ std::string format_count(double ours, double theirs) {
     return text;
 }
 
-void print_header(const Options& options) {
+// Other work on the machine shows in the spreads; the load says how much.
+double load_average() {
+    double load = 0;
+    if (std::FILE* loadavg = std::fopen("/proc/loadavg", "r")) {
+        if (std::fscanf(loadavg, "%lf", &load) != 1) {
+            load = 0;
+        }
+        std::fclose(loadavg);
+    }
+    return load;
+}
+
+void print_header(const Options& options, double load_at_start) {
     char date[64];
     const std::time_t now = std::time(nullptr);
     std::strftime(date, sizeof date, "%Y-%m-%d %H:%M UTC", std::gmtime(&now));
     const char* threads = std::getenv("LP_NUM_THREADS");
     glutSetWindow(main_window);
     std::printf("dravelle frame benchmark, %s\n", date);
-    std::printf("CPU: %s, %ld cores; GL: %s, %s; LP_NUM_THREADS=%s\n", cpu_name().c_str(),
-                sysconf(_SC_NPROCESSORS_ONLN),
+    std::printf("CPU: %s, %ld cores, load average %.1f at the start, %.1f at the end\n",
+                cpu_name().c_str(), sysconf(_SC_NPROCESSORS_ONLN), load_at_start, load_average());
+    std::printf("GL: %s, %s; LP_NUM_THREADS=%s\n",
                 reinterpret_cast<const char*>(glGetString(GL_RENDERER)),
                 reinterpret_cast<const char*>(glGetString(GL_VERSION)),
                 threads != nullptr ? threads : "unset");
@@ -549,6 +562,7 @@ int main(int argc, char** argv) {
         glutSetWindow(window);
         glutDisplayFunc(timed_display);
     }
+    const double load_at_start = load_average();
     // The windows map and take their size before anything is timed.
     run_loops(10);
 
@@ -568,7 +582,7 @@ int main(int argc, char** argv) {
     apply(FEATURE_SETS[NOTHING_ON]);
     run_small_figures();
 
-    print_header(options);
+    print_header(options, load_at_start);
     print_frames();
     print_origins(options);
     print_small_figures();
