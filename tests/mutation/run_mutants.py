@@ -206,7 +206,7 @@ def plant_and_test(fault):
             f.write(original.replace(fault.find, fault.replace))
         ok, output = build()
         if not ok:
-            errors = [l for l in output.splitlines() if "error" in l][:3]
+            errors = [l for l in output.splitlines() if "error:" in l][:3]
             return "NO BUILD", "; ".join(errors)
         total, failed = run_tests(fault.tests)
         if total == 0:
@@ -270,8 +270,10 @@ def main():
     for fault, status, detail in results:
         shown = ""
         if status == "caught":
-            # The failing tests, without the cases named again in brackets.
-            names = re.sub(r" \([^)]*\)", "", detail).split(", ")
+            # The failing tests; for a test binary or script, its cases.
+            names = []
+            for test, cases in re.findall(r"([^,( ]+)(?: \(([^)]*)\))?", detail):
+                names += cases.split(", ") if cases else [test]
             shown = ", ".join(names[:3]) + (" +%d more" % (len(names) - 3) if len(names) > 3 else "")
         print("%-9s %-40s %s" % (status, fault.name, shown))
     counts = {}
