@@ -8,6 +8,7 @@ while car1 is still level with it: the next collision test finds contact.
 Only then is debug mode switched on, to see car2 standing where it was hit,
 with A pressed again."""
 
+import time
 import unittest
 
 import dravelle_e2e as e2e
@@ -16,6 +17,7 @@ ATTEMPTS = 5
 SETTLE_TICKS = 3
 WATCH_TICKS = 8
 GRID_TOLERANCE = 0.2  # car2 moves 0.03 a tick until the crash
+CAR1_GONE = 1.0  # seconds
 
 
 class NormalPlayTest(unittest.TestCase):
@@ -41,7 +43,10 @@ class NormalPlayTest(unittest.TestCase):
         program = self.program
         for _ in range(ATTEMPTS):
             self.burst()
-            # Debug mode on only now: this frame is the first to print.
+            # Long enough for car1 to be far away whatever the pace of ticks:
+            # switching debug mode on while it is still near would let the
+            # debug frames keep the footprint instead.
+            time.sleep(CAR1_GONE)
             start = program.enable_debug()
             program.keys("a")
             centres = self.car2_after(start)
