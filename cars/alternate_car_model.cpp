@@ -4,6 +4,7 @@
 
 #include "cars/alternate_car_tables.h"
 #include "cars/car_geometry.h"
+#include "cars/car_lists.h"
 #include "cars/car_materials.h"
 #include "cars/car_models.h"
 
@@ -54,13 +55,27 @@ void draw_stretched_cube(Point3 centre, Point3 stretch, GLdouble edge) {
 }  // namespace
 
 void AlternateCarModel::draw(int paint, float curve_angle) {
-    glEnable(GL_NORMALIZE);
-    set_car_material(CAR_BODY_MATERIAL, paint);
     glPushMatrix();
     glScalef(CAR_MODEL_SCALE, CAR_MODEL_SCALE, CAR_MODEL_SCALE);
     glTranslatef(ALTERNATE_FRAME_SHIFT, 0, 0);
+    call_car_list(CarPiece::alternate_body, paint);
+
+    const float steer = front_wheel_steer(curve_angle);
+    for (const Point3& centre : ALTERNATE_FRONT_WHEELS) {
+        draw_wheel(centre, steer, ALTERNATE_FRONT_TYRE_WIDTH, wheel_spin);
+    }
+    for (const Point3& centre : ALTERNATE_REAR_WHEELS) {
+        draw_wheel(centre, 0, ALTERNATE_REAR_TYRE_WIDTH, wheel_spin);
+    }
+
+    glPopMatrix();
+}
+
+void AlternateCarModel::draw_body(int paint) const {
+    glEnable(GL_NORMALIZE);
 
     // Body
+    set_car_material(CAR_BODY_MATERIAL, paint);
     draw_triangles(flank_triangles(), LEFT_SIDE);
     draw_triangles(flank_triangles(), RIGHT_SIDE);
     draw_triangles(rear_deck_triangles());
@@ -93,13 +108,4 @@ void AlternateCarModel::draw(int paint, float curve_angle) {
     // Wheels, lit brighter than their colour: without GL_NORMALIZE the scale
     // lengthens their normals.
     glDisable(GL_NORMALIZE);
-    const float steer = front_wheel_steer(curve_angle);
-    for (const Point3& centre : ALTERNATE_FRONT_WHEELS) {
-        draw_wheel(centre, steer, ALTERNATE_FRONT_TYRE_WIDTH, wheel_spin);
-    }
-    for (const Point3& centre : ALTERNATE_REAR_WHEELS) {
-        draw_wheel(centre, 0, ALTERNATE_REAR_TYRE_WIDTH, wheel_spin);
-    }
-
-    glPopMatrix();
 }

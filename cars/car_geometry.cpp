@@ -6,6 +6,8 @@
 #include <array>
 #include <deque>
 
+#include "cars/car_lists.h"
+
 namespace {
 
 void vertex(const Point3& p, float side) {
@@ -146,6 +148,10 @@ void draw_wheel(Point3 centre, float steer, float width, float spin) {
     }
     glScalef(1, 1, width);
     glRotatef(spin, 0, 0, 1);
-    glutSolidTorus(WHEEL_TUBE_RADIUS, WHEEL_RING_RADIUS, WHEEL_SIDES, WHEEL_RINGS);
+    call_car_list(CarPiece::wheel, 0);
     glPopMatrix();
+}
+
+void draw_wheel_torus() {
+    glutSolidTorus(WHEEL_TUBE_RADIUS, WHEEL_RING_RADIUS, WHEEL_SIDES, WHEEL_RINGS);
 }

@@ -21,6 +21,11 @@ float front_wheel_steer(float curve_angle);
 class PrimaryCarModel {
 public:
     void draw(int paint, float curve_angle);
+    // The pieces between the placement and the wheels, and the helmet after
+    // them, in model units; what each context's car lists are compiled from.
+    // The body needs `quadric`.
+    void draw_body(int paint) const;
+    void draw_helmet(int paint) const;
 
     float wheel_spin = 0;           // degrees
     GLUquadric* quadric = nullptr;  // the axles', made on the first draw and kept
@@ -31,6 +36,9 @@ public:
 class AlternateCarModel {
 public:
     void draw(int paint, float curve_angle);
+    // Everything but the wheels, in the shifted drawing frame; what each
+    // context's car list is compiled from.
+    void draw_body(int paint) const;
 
     float wheel_spin = 0;  // degrees
 };

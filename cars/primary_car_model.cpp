@@ -4,6 +4,7 @@
 #include <GL/glut.h>
 
 #include "cars/car_geometry.h"
+#include "cars/car_lists.h"
 #include "cars/car_materials.h"
 #include "cars/car_models.h"
 #include "cars/primary_car_tables.h"
@@ -54,9 +55,24 @@ void PrimaryCarModel::draw(int paint, float curve_angle) {
         gluQuadricDrawStyle(quadric, GLU_FILL);
     }
 
-    glEnable(GL_NORMALIZE);
     glPushMatrix();
     glScalef(CAR_MODEL_SCALE, CAR_MODEL_SCALE, CAR_MODEL_SCALE);
+    call_car_list(CarPiece::primary_body, paint);
+
+    const float steer = front_wheel_steer(curve_angle);
+    for (const Point3& centre : PRIMARY_FRONT_WHEELS) {
+        draw_wheel(centre, steer, PRIMARY_FRONT_TYRE_WIDTH, wheel_spin);
+    }
+    for (const Point3& centre : PRIMARY_REAR_WHEELS) {
+        draw_wheel(centre, 0, PRIMARY_REAR_TYRE_WIDTH, wheel_spin);
+    }
+
+    call_car_list(CarPiece::primary_helmet, paint);
+    glPopMatrix();
+}
+
+void PrimaryCarModel::draw_body(int paint) const {
+    glEnable(GL_NORMALIZE);
 
     // Body
     set_car_material(CAR_BODY_MATERIAL, paint);
@@ -101,22 +117,13 @@ void PrimaryCarModel::draw(int paint, float curve_angle) {
     glScalef(GEARBOX_STRETCH.x, GEARBOX_STRETCH.y, GEARBOX_STRETCH.z);
     glutSolidCube(GEARBOX_CUBE_EDGE);
     glPopMatrix();
+}
 
-    const float steer = front_wheel_steer(curve_angle);
-    for (const Point3& centre : PRIMARY_FRONT_WHEELS) {
-        draw_wheel(centre, steer, PRIMARY_FRONT_TYRE_WIDTH, wheel_spin);
-    }
-    for (const Point3& centre : PRIMARY_REAR_WHEELS) {
-        draw_wheel(centre, 0, PRIMARY_REAR_TYRE_WIDTH, wheel_spin);
-    }
-
-    // Helmet
+void PrimaryCarModel::draw_helmet(int paint) const {
     set_car_material(PRIMARY_HELMET_MATERIAL, paint);
     glPushMatrix();
     glTranslatef(HELMET_CENTRE.x, HELMET_CENTRE.y, HELMET_CENTRE.z);
     glScalef(HELMET_SQUEEZE.x, HELMET_SQUEEZE.y, HELMET_SQUEEZE.z);
     glutSolidSphere(HELMET_RADIUS, HELMET_SLICES, HELMET_STACKS);
-    glPopMatrix();
-
     glPopMatrix();
 }

@@ -4,8 +4,12 @@
 
 #include <GL/gl.h>
 
+#include "cars/list_names.h"
+
 constexpr GLuint TRACK_END_LIST = 1;  // half annulus of a track end
 constexpr GLuint POLE_LIST = 2;       // sign and banner pole: radius 0.05, 3 long along +z
+static_assert(TRACK_END_LIST <= FIXED_LIST_NAMES && POLE_LIST <= FIXED_LIST_NAMES,
+              "generated list names keep clear of the fixed ones");
 
 // Call the list in the current context, compiling it first if this context
 // has not got it yet.

@@ -10,18 +10,31 @@
 
 #include "cars/car_drawing.h"
 #include "cars/car_models.h"
+#include "cars/list_names.h"
 #include "sim/car_state.h"
 #include "tests/gl/cars/model_capture.h"
 #include "tests/gl/gl_window.h"
 #include "tests/support/race_start.h"
 
-// Every quadric the models make passes through here (the binary is linked
-// with --wrap=gluNewQuadric).
+// Every quadric the models make, and every display list they compile or
+// name, passes through here (the binary is linked with --wrap for each).
 int quadrics_made = 0;
+int lists_compiled = 0;
+int list_blocks_made = 0;
 extern "C" GLUquadric* __real_gluNewQuadric();
 extern "C" GLUquadric* __wrap_gluNewQuadric() {
     ++quadrics_made;
     return __real_gluNewQuadric();
+}
+extern "C" void __real_glNewList(GLuint list, GLenum mode);
+extern "C" void __wrap_glNewList(GLuint list, GLenum mode) {
+    ++lists_compiled;
+    __real_glNewList(list, mode);
+}
+extern "C" GLuint __real_glGenLists(GLsizei range);
+extern "C" GLuint __wrap_glGenLists(GLsizei range) {
+    ++list_blocks_made;
+    return __real_glGenLists(range);
 }
 
 namespace {
@@ -399,6 +412,56 @@ TEST_F(CarModelsGl, SeenFromAboveCar1IsBlueAndCar2RedWithTheirHelmets) {
                     << (paint == PAINT_SHADOW ? "shadow pass" : "normal pass");
             }
         }
+    }
+}
+
+// Both models in every paint, as the passes of one frame draw them.
+void draw_every_car_and_paint() {
+    for (const ModelCase& m : model_cases()) {
+        use_model(m);
+        for (int car : {1, 2}) {
+            for (int paint : {car == 1 ? PAINT_BLUE : PAINT_RED, PAINT_SHADOW}) {
+                draw_car(car, paint);
+            }
+        }
+    }
+}
+
+TEST_F(CarModelsGl, AfterTheFirstDrawsFurtherDrawsCompileNoListAndMakeNoQuadric) {
+    draw_every_car_and_paint();
+    const int compiled = lists_compiled;
+    const int blocks = list_blocks_made;
+    const int quadrics = quadrics_made;
+    for (int frame = 0; frame < 20; ++frame) {
+        draw_every_car_and_paint();
+    }
+    EXPECT_EQ(lists_compiled, compiled);
+    EXPECT_EQ(list_blocks_made, blocks);
+    EXPECT_EQ(quadrics_made, quadrics);
+}
+
+// The scene compiles its fixed lists under their own numbers whenever it
+// first needs them, maybe after the cars have taken their names: the cars
+// must still draw themselves.
+TEST_F(CarModelsGl, TheSceneCompilingItsFixedListsLeavesTheCarsWhole) {
+    const PlaceCase& p = PLACES[0];
+    place(p);
+    const CarFrame f = frame_of(p);
+    for (const ModelCase& m : model_cases()) {
+        SCOPED_TRACE(m.name);
+        draw_every_car_and_paint();
+        for (GLuint name = 1; name <= FIXED_LIST_NAMES; ++name) {
+            glNewList(name, GL_COMPILE);
+            glEndList();
+        }
+        use_model(m);
+        const Vec3 body_top = m.primary_on ? Vec3{6, 3.3, 0} : Vec3{17 + COUPE_SHIFT, 7, 0};
+        look_down_on(f);
+        draw_car1(PAINT_BLUE);
+        EXPECT_TRUE(shows(Hue::BLUE, seen_at(f, body_top)));
+        look_down_on(f);
+        draw_car1(PAINT_SHADOW);
+        EXPECT_TRUE(shows(Hue::BLACK, seen_at(f, body_top)));
     }
 }
 

@@ -1,0 +1,13 @@
+#include "cars/list_names.h"
+
+GLuint generate_list_names(GLsizei count) {
+    // A name that is not yet a list is claimed with an empty one; its owner's
+    // first compile replaces it.
+    for (GLuint name = 1; name <= FIXED_LIST_NAMES; ++name) {
+        if (!glIsList(name)) {
+            glNewList(name, GL_COMPILE);
+            glEndList();
+        }
+    }
+    return glGenLists(count);
+}
