@@ -16,6 +16,7 @@
 #include <cstdarg>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 extern "C" {
@@ -183,6 +184,7 @@ using GenFunction = void (*)(GLsizei, GLuint*);
 using NewListFunction = void (*)(GLuint, GLenum);
 using GenListsFunction = GLuint (*)(GLsizei);
 using NewQuadricFunction = GLUquadric* (*)();
+using SwapFunction = void (*)();
 
 struct RealFunctions {
     FopenFunction fopen, fopen64;
@@ -195,6 +197,7 @@ struct RealFunctions {
     NewListFunction new_list;
     GenListsFunction gen_lists;
     NewQuadricFunction new_quadric;
+    SwapFunction swap_buffers;
 } real;
 
 __attribute__((constructor)) void find_real_functions() {
@@ -212,6 +215,51 @@ __attribute__((constructor)) void find_real_functions() {
     real.new_list = next_definition<NewListFunction>("glNewList");
     real.gen_lists = next_definition<GenListsFunction>("glGenLists");
     real.new_quadric = next_definition<NewQuadricFunction>("gluNewQuadric");
+    real.swap_buffers = next_definition<SwapFunction>("glutSwapBuffers");
+}
+
+// ---- Counting a program from outside ---------------------------------------
+//
+// Preloaded into any GLUT program (LD_PRELOAD=libdravelle_counting.so) with
+// DRAVELLE_COUNT_FRAMES=N set, the library counts by itself: after
+// DRAVELLE_COUNT_AFTER buffer swaps (100 unless set) it counts over every N
+// swaps and prints the counts per swap on the standard error, ours and
+// theirs, over and over, so the menu can be worked meanwhile.
+constexpr long DEFAULT_COUNT_AFTER = 100;
+
+long count_period = 0;  // swaps per report; 0: the program counts for itself
+long count_after = DEFAULT_COUNT_AFTER;
+long swaps = 0;
+
+__attribute__((constructor)) void read_count_settings() {
+    if (const char* period = std::getenv("DRAVELLE_COUNT_FRAMES")) {
+        count_period = std::atol(period);
+    }
+    if (const char* after = std::getenv("DRAVELLE_COUNT_AFTER")) {
+        count_after = std::atol(after);
+    }
+}
+
+const char* const EVENT_LABELS[EVENT_KINDS] = {"allocations",    "files",     "pictures",
+                                               "textures made",  "uploads",   "quadrics",
+                                               "lists compiled", "list names"};
+
+void report_period() {
+    CountingTotals totals{};
+    for (std::size_t i = 0; i < origin_count; ++i) {
+        for (int e = 0; e < EVENT_KINDS; ++e) {
+            (origins[i].ours ? totals.ours : totals.theirs)[e] += origins[i].events[e];
+        }
+    }
+    const double per_swap = 1.0 / static_cast<double>(count_period);
+    std::fprintf(stderr, "counting: swaps %ld-%ld, per swap, ours / theirs:", swaps - count_period,
+                 swaps - 1);
+    for (int e = 0; e < EVENT_KINDS; ++e) {
+        std::fprintf(stderr, "%s %s %g / %g", e == 0 ? "" : ",", EVENT_LABELS[e],
+                     static_cast<double>(totals.ours[e]) * per_swap,
+                     static_cast<double>(totals.theirs[e]) * per_swap);
+    }
+    std::fprintf(stderr, "\n");
 }
 
 // open's mode argument exists only when the flags create a file.
@@ -408,6 +456,24 @@ void glNewList(GLuint list, GLenum mode) {
 GLuint glGenLists(GLsizei range) {
     count_event(EVENT_LISTS_MADE, range);
     return real.gen_lists(range);
+}
+
+void glutSwapBuffers() {
+    real.swap_buffers();
+    if (count_period <= 0) {
+        return;
+    }
+    ++swaps;
+    if (swaps < count_after) {
+        return;
+    }
+    if (swaps > count_after && (swaps - count_after) % count_period == 0) {
+        counting_stop();
+        report_period();
+    }
+    if ((swaps - count_after) % count_period == 0) {
+        counting_start();
+    }
 }
 
 GLUquadric* gluNewQuadric() {

@@ -10,6 +10,9 @@
 // call stack outside the C and C++ runtimes (libc, libstdc++, libgcc, libm,
 // the dynamic loader). A frame in the main program is ours; anything else is
 // named by its library (the GL driver, GLU, freeglut, X, the driver's threads).
+//
+// Preloaded into a program that does not call these functions itself, it
+// counts by buffer swaps instead (DRAVELLE_COUNT_FRAMES, see counting.cpp).
 #pragma once
 
 #include <cstddef>
