@@ -12,23 +12,19 @@ namespace {
 
 constexpr int PAINTED_PIECES = 3;  // primary_body, primary_helmet, alternate_body
 constexpr GLsizei LIST_COUNT = PAINTED_PIECES * PAINT_COUNT + 1;
-constexpr GLuint WHEEL_OFFSET = PAINTED_PIECES * PAINT_COUNT;
+constexpr unsigned int WHEEL_INDEX = PAINTED_PIECES * PAINT_COUNT;
+static_assert(LIST_COUNT <= 32, "one block");
 
-// The lists of one context: a block of LIST_COUNT generated names, each list
-// compiled on its first call.
 struct ContextLists {
     const void* context;
-    GLuint first;
-    unsigned int compiled;  // bit n: list first + n holds its piece
+    ListBlock lists;
 };
 
-static_assert(LIST_COUNT <= 32, "one bit per list");
-
-GLuint offset_of(CarPiece piece, int paint) {
+unsigned int index_of(CarPiece piece, int paint) {
     if (piece == CarPiece::wheel) {
-        return WHEEL_OFFSET;
+        return WHEEL_INDEX;
     }
-    return static_cast<GLuint>(static_cast<int>(piece) * PAINT_COUNT + paint);
+    return static_cast<unsigned int>(static_cast<int>(piece) * PAINT_COUNT + paint);
 }
 
 void draw_piece(CarPiece piece, int paint) {
@@ -50,38 +46,20 @@ void draw_piece(CarPiece piece, int paint) {
 
 // The current context's lists. Two windows make two contexts: a linear
 // search allocates nothing once both are known.
-ContextLists& current_lists() {
+ListBlock& current_lists() {
     static std::vector<ContextLists> contexts;
     const void* context = glXGetCurrentContext();
     for (ContextLists& known : contexts) {
         if (known.context == context) {
-            return known;
+            return known.lists;
         }
     }
-    contexts.push_back({context, generate_list_names(LIST_COUNT), 0});
-    return contexts.back();
+    contexts.push_back({context, ListBlock(LIST_COUNT)});
+    return contexts.back().lists;
 }
 
 }  // namespace
 
 void call_car_list(CarPiece piece, int paint) {
-    // Mesa's llvmpipe (22.3) replays a list that mixes primitive kinds into
-    // feedback or selection incompletely, or crashes; there the piece is sent
-    // as it is drawn into the list.
-    GLint render_mode = GL_RENDER;
-    glGetIntegerv(GL_RENDER_MODE, &render_mode);
-    if (render_mode != GL_RENDER) {
-        draw_piece(piece, paint);
-        return;
-    }
-    ContextLists& lists = current_lists();
-    const GLuint offset = offset_of(piece, paint);
-    const GLuint name = lists.first + offset;
-    if ((lists.compiled & (1u << offset)) == 0) {
-        glNewList(name, GL_COMPILE);
-        draw_piece(piece, paint);
-        glEndList();
-        lists.compiled |= 1u << offset;
-    }
-    glCallList(name);
+    current_lists().call(index_of(piece, paint), [=] { draw_piece(piece, paint); });
 }

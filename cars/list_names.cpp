@@ -11,3 +11,9 @@ GLuint generate_list_names(GLsizei count) {
     }
     return glGenLists(count);
 }
+
+bool lists_replay_faithfully() {
+    GLint render_mode = GL_RENDER;
+    glGetIntegerv(GL_RENDER_MODE, &render_mode);
+    return render_mode == GL_RENDER;
+}

@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "cars/list_names.h"
 #include "render/picture_file.h"
 
 // One picture file's texture object in one context.
@@ -18,10 +19,17 @@ struct KeptTexture {
     GLuint texture = 0;
 };
 
+// The scenery's pieces kept as display lists. Only the spinning sign's cone
+// is worth one: freeglut builds its vertex arrays again on every
+// glutSolidCone, while the flat faces of the rest draw no faster from a list
+// in llvmpipe.
+enum class SceneryList : unsigned int { spin_cone, count };
+
 struct ContextResources {
     const void* context = nullptr;
     bool track_end_list_compiled = false;
     bool pole_list_compiled = false;
+    ListBlock scenery_lists{static_cast<GLsizei>(SceneryList::count)};
     GLuint checker_texture = 0;
     std::vector<std::unique_ptr<KeptTexture>> textures;
 
@@ -29,8 +37,18 @@ struct ContextResources {
     KeptTexture& texture_of(const char* file_name);
 };
 
+// Calls the current context's list of `piece`, compiled from `draw` on its
+// first call there.
+template <typename Draw>
+void call_scenery_list(SceneryList piece, Draw draw);
+
 // The current GLX context, or null when none is current.
 const void* current_gl_context();
 
 // The resources of the current context, made empty on its first use.
 ContextResources& current_context_resources();
+
+template <typename Draw>
+void call_scenery_list(SceneryList piece, Draw draw) {
+    current_context_resources().scenery_lists.call(static_cast<unsigned int>(piece), draw);
+}

@@ -1,6 +1,7 @@
 #include <GL/freeglut.h>
 #include <GL/gl.h>
 
+#include "render/context_resources.h"
 #include "render/display_lists.h"
 #include "render/environment.h"
 #include "render/grandstand.h"
@@ -160,9 +161,11 @@ void Environment::draw_spinning_sign() {
     }
 
     // The cone stands still under the turning panel, its apex up.
-    glPushMatrix();
-    glRotatef(-90, 1, 0, 0);
-    glutSolidCone(SPIN_CONE_RADIUS, SPIN_CONE_HEIGHT, SPIN_CONE_SUBDIVISIONS,
-                  SPIN_CONE_SUBDIVISIONS);
-    glPopMatrix();
+    call_scenery_list(SceneryList::spin_cone, [] {
+        glPushMatrix();
+        glRotatef(-90, 1, 0, 0);
+        glutSolidCone(SPIN_CONE_RADIUS, SPIN_CONE_HEIGHT, SPIN_CONE_SUBDIVISIONS,
+                      SPIN_CONE_SUBDIVISIONS);
+        glPopMatrix();
+    });
 }
