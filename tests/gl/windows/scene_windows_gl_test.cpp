@@ -2,6 +2,7 @@
 // every toggle combination, and what steady frames do.
 #include <GL/freeglut.h>
 #include <GL/gl.h>
+#include <GL/glu.h>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -16,6 +17,29 @@
 #include "tests/gl/windows/capture_seam.h"
 #include "tests/gl/windows/window_probes.h"
 #include "tests/support/race_start.h"
+
+// Every display list compiled or named and every quadric made in this binary
+// passes through here (it is linked with --wrap for each).
+namespace {
+int lists_compiled = 0;
+int list_blocks_made = 0;
+int quadrics_made = 0;
+}  // namespace
+extern "C" void __real_glNewList(GLuint list, GLenum mode);
+extern "C" void __wrap_glNewList(GLuint list, GLenum mode) {
+    ++lists_compiled;
+    __real_glNewList(list, mode);
+}
+extern "C" GLuint __real_glGenLists(GLsizei range);
+extern "C" GLuint __wrap_glGenLists(GLsizei range) {
+    ++list_blocks_made;
+    return __real_glGenLists(range);
+}
+extern "C" GLUquadric* __real_gluNewQuadric();
+extern "C" GLUquadric* __wrap_gluNewQuadric() {
+    ++quadrics_made;
+    return __real_gluNewQuadric();
+}
 
 namespace {
 
@@ -114,6 +138,31 @@ TEST_F(SceneWindowsGl, SteadyFramesOpenNoPictureAndMakeNoObjectInEitherWindow) {
         EXPECT_EQ(after.lists, before[i].lists) << "window " << windows[i];
     }
     EXPECT_EQ(environment.quadric, quadric);
+}
+
+// With each car model and everything on, once both windows have drawn a
+// frame, further frames compile no display list, name none and make no
+// quadric in either window.
+TEST_F(SceneWindowsGl, SteadyFramesCompileNoListAndMakeNoQuadricInEitherWindow) {
+    const int windows[2] = {driver_window, main_window};
+    for (int model_bit : {0, 1 << 9}) {
+        set_toggles((ALL_ON & ~(1 << 8) & ~(1 << 9)) | model_bit);  // no debug prints
+        SCOPED_TRACE(primary_model_on ? "single-seater" : "coupe");
+        for (int window : windows) {
+            display_and_read(window, [] {});
+        }
+        const int compiled = lists_compiled;
+        const int blocks = list_blocks_made;
+        const int quadrics = quadrics_made;
+        for (int frame = 0; frame < 5; ++frame) {
+            for (int window : windows) {
+                display_and_read(window, [] {});
+            }
+        }
+        EXPECT_EQ(lists_compiled, compiled);
+        EXPECT_EQ(list_blocks_made, blocks);
+        EXPECT_EQ(quadrics_made, quadrics);
+    }
 }
 
 }  // namespace
