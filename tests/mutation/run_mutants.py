@@ -169,7 +169,7 @@ def run_tests(regex):
         if status:
             current = status.group(1)
             continue
-        case = (re.match(r"\[  FAILED  \] (\S+\.\S+)", line) or
+        case = (re.match(r"\[  FAILED  \] ([^\s,]+\.[^\s,]+)", line) or
                 re.match(r"(?:FAIL|ERROR): (\w+)", line))
         if case and current:
             names = cases.setdefault(current, [])
