@@ -22,6 +22,7 @@
 #include "tests/gl/gl_window.h"
 #include "tests/gl/picture_folder.h"
 #include "tests/support/race_start.h"
+#include "tests/support/toggle_bits.h"
 
 namespace {
 
@@ -318,18 +319,8 @@ TEST_F(SceneGl, ReflectionMarksOnlyTheTrackInTheStencil) {
 // Both overlays run too (in one context here): the readout under the
 // identity modelview before the camera, the information picture after it.
 TEST_F(SceneGl, LeavesTheStateItPromisesInEveryToggleCombination) {
-    constexpr int TOGGLES = 10;
-    for (int bits = 0; bits < (1 << TOGGLES); ++bits) {
-        fog_on = bits & 1;
-        reflections_on = (bits >> 1) & 1;
-        shadows_on = (bits >> 2) & 1;
-        environment.track_textured = (bits >> 3) & 1;
-        environment.surface_textured = (bits >> 4) & 1;
-        environment.buildings_textured = (bits >> 5) & 1;
-        environment.signs_textured = (bits >> 6) & 1;
-        debug_mode = (bits >> 7) & 1;
-        show_info = (bits >> 8) & 1;
-        primary_model_on = ((bits >> 9) & 1) ? 0 : 1;
+    for (int bits = 0; bits < (1 << TOGGLE_BITS); ++bits) {
+        set_toggles(bits);
         SCOPED_TRACE(testing::Message() << "toggle bits " << bits);
 
         const GLint depth = modelview_depth();

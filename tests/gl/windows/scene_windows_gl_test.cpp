@@ -17,6 +17,7 @@
 #include "tests/gl/windows/capture_seam.h"
 #include "tests/gl/windows/window_probes.h"
 #include "tests/support/race_start.h"
+#include "tests/support/toggle_bits.h"
 
 // Every display list compiled or named and every quadric made in this binary
 // passes through here (it is linked with --wrap for each).
@@ -48,20 +49,7 @@ constexpr const char* SCENE_PICTURES[] = {
     "dorvane.rgb", "vok_dis.rgb", "opengl1.rgb", "banner.rgb",  "info.rgb",
 };
 
-void set_toggles(int bits) {
-    fog_on = bits & 1;
-    reflections_on = (bits >> 1) & 1;
-    shadows_on = (bits >> 2) & 1;
-    environment.track_textured = (bits >> 3) & 1;
-    environment.surface_textured = (bits >> 4) & 1;
-    environment.buildings_textured = (bits >> 5) & 1;
-    environment.signs_textured = (bits >> 6) & 1;
-    show_info = (bits >> 7) & 1;
-    debug_mode = (bits >> 8) & 1;
-    primary_model_on = ((bits >> 9) & 1) ? 0 : 1;  // the bit picks the other model
-}
-constexpr int TOGGLE_COUNT = 10;
-constexpr int ALL_ON = (1 << TOGGLE_COUNT) - 1;
+constexpr int ALL_ON = (1 << TOGGLE_BITS) - 1;
 
 class SceneWindowsGl : public testing::Test {
 protected:
@@ -90,7 +78,7 @@ std::unique_ptr<PictureFolder> SceneWindowsGl::folder_;
 // everything on, each toggle alone and everything but each one.
 TEST_F(SceneWindowsGl, ToggleCombinationsDrawCleanlyInBothWindows) {
     std::vector<int> combinations = {0, ALL_ON};
-    for (int t = 0; t < TOGGLE_COUNT; ++t) {
+    for (int t = 0; t < TOGGLE_BITS; ++t) {
         combinations.push_back(1 << t);
         combinations.push_back(ALL_ON & ~(1 << t));
     }
