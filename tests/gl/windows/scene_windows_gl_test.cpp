@@ -16,31 +16,9 @@
 #include "tests/gl/picture_folder.h"
 #include "tests/gl/windows/capture_seam.h"
 #include "tests/gl/windows/window_probes.h"
+#include "tests/support/gl_object_counts.h"
 #include "tests/support/race_start.h"
 #include "tests/support/toggle_bits.h"
-
-// Every display list compiled or named and every quadric made in this binary
-// passes through here (it is linked with --wrap for each).
-namespace {
-int lists_compiled = 0;
-int list_blocks_made = 0;
-int quadrics_made = 0;
-}  // namespace
-extern "C" void __real_glNewList(GLuint list, GLenum mode);
-extern "C" void __wrap_glNewList(GLuint list, GLenum mode) {
-    ++lists_compiled;
-    __real_glNewList(list, mode);
-}
-extern "C" GLuint __real_glGenLists(GLsizei range);
-extern "C" GLuint __wrap_glGenLists(GLsizei range) {
-    ++list_blocks_made;
-    return __real_glGenLists(range);
-}
-extern "C" GLUquadric* __real_gluNewQuadric();
-extern "C" GLUquadric* __wrap_gluNewQuadric() {
-    ++quadrics_made;
-    return __real_gluNewQuadric();
-}
 
 namespace {
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -142,4 +143,23 @@ int memory_seek(void* cookie, off64_t* offset, int whence) {
 std::FILE* open_memory_file(MemoryFile& file) {
     const cookie_io_functions_t functions = {memory_read, nullptr, memory_seek, nullptr};
     return fopencookie(&file, "rb", functions);
+}
+
+Bytes huge_rle_picture() {
+    constexpr unsigned side = 8192;
+    Bytes row;
+    for (unsigned left = side; left > 0; left -= std::min(left, 127u)) {
+        row.push_back(static_cast<unsigned char>(std::min(left, 127u)));
+        row.push_back(42);
+    }
+    row.push_back(0);
+    Bytes file = sgi_header({STORAGE_RLE, side, side, 1});
+    const auto data = static_cast<std::uint32_t>(file.size() + 8 * side);
+    file.resize(data, 0);
+    for (unsigned i = 0; i < side; ++i) {
+        put32(file, start_entry(i), data);
+        put32(file, length_entry(side, i), static_cast<std::uint32_t>(row.size()));
+    }
+    file.insert(file.end(), row.begin(), row.end());
+    return file;
 }

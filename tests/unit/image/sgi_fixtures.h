@@ -44,6 +44,10 @@ std::size_t length_entry(std::size_t rows, std::size_t index);
 
 // Writes `bytes` to a fresh file in this process's scratch folder and
 // returns its path.
+// The largest picture the reader takes (8192 x 8192, one channel, every row
+// one run of 42) in a small RLE file: its output buffer needs 256 MiB.
+Bytes huge_rle_picture();
+
 std::string write_fixture(const std::string& name, const Bytes& bytes);
 std::string scratch_path(const std::string& name);
 

@@ -315,22 +315,7 @@ TEST(Reader, NoMemoryForPixelsGivesNull) {
 #ifdef DRAVELLE_UNDER_ASAN
     GTEST_SKIP() << "address space limits do not mix with AddressSanitizer";
 #else
-    constexpr unsigned side = 8192;
-    Bytes row;
-    for (unsigned left = side; left > 0; left -= std::min(left, 127u)) {
-        row.push_back(static_cast<unsigned char>(std::min(left, 127u)));
-        row.push_back(42);
-    }
-    row.push_back(0);
-    Bytes file = sgi_header({STORAGE_RLE, side, side, 1});
-    const std::uint32_t data = static_cast<std::uint32_t>(file.size() + 8 * side);
-    file.resize(data, 0);
-    for (unsigned i = 0; i < side; ++i) {
-        put32(file, start_entry(i), data);
-        put32(file, length_entry(side, i), static_cast<std::uint32_t>(row.size()));
-    }
-    file.insert(file.end(), row.begin(), row.end());
-    const std::string path = write_fixture("huge.rgb", file);
+    const std::string path = write_fixture("huge.rgb", huge_rle_picture());
 
     EXPECT_EXIT(load_with_little_address_space(path), ::testing::ExitedWithCode(3), "");
 #endif

@@ -70,27 +70,6 @@ int lines_in(const std::string& text) {
     return static_cast<int>(std::count(text.begin(), text.end(), '\n'));
 }
 
-// The largest picture the reader takes, in a small RLE file: with too little
-// address space for its 256 MiB buffer the reader hands back nothing.
-[[maybe_unused]] Bytes huge_picture() {
-    constexpr unsigned side = 8192;
-    Bytes row;
-    for (unsigned left = side; left > 0; left -= std::min(left, 127u)) {
-        row.push_back(static_cast<unsigned char>(std::min(left, 127u)));
-        row.push_back(42);
-    }
-    row.push_back(0);
-    Bytes file = sgi_header({STORAGE_RLE, side, side, 1});
-    const auto data = static_cast<std::uint32_t>(file.size() + 8 * side);
-    file.resize(data, 0);
-    for (unsigned i = 0; i < side; ++i) {
-        put32(file, start_entry(i), data);
-        put32(file, length_entry(side, i), static_cast<std::uint32_t>(row.size()));
-    }
-    file.insert(file.end(), row.begin(), row.end());
-    return file;
-}
-
 [[maybe_unused]] void limit_address_space() {
     constexpr rlim_t limit = rlim_t{192} << 20;
     const rlimit address_space{limit, limit};
@@ -195,7 +174,7 @@ TEST(WatchedPicture, NoMemoryForAPictureEndsTheProgramAtFirstReadAndAtReload) {
 #ifdef DRAVELLE_UNDER_ASAN
     GTEST_SKIP() << "address space limits do not mix with AddressSanitizer";
 #else
-    const std::string huge = write_fixture("huge_first.rgb", huge_picture());
+    const std::string huge = write_fixture("huge_first.rgb", huge_rle_picture());
     WatchedPicture first(huge.c_str());
     EXPECT_EXIT(
         {
@@ -207,7 +186,7 @@ TEST(WatchedPicture, NoMemoryForAPictureEndsTheProgramAtFirstReadAndAtReload) {
     const std::string path = write_fixture("huge_later.rgb", grey_picture(10));
     WatchedPicture later(path.c_str());
     ASSERT_EQ(refreshed_shade(later), 10);
-    replace_file(path, huge_picture());
+    replace_file(path, huge_rle_picture());
     EXPECT_EXIT(
         {
             limit_address_space();
