@@ -1,19 +1,41 @@
-// Entry point: GLUT, the start state, the two windows and their callbacks, the
-// pop-up menu and the shadow projection; then the main loop.
+// Entry point: the command line, GLUT, the start state, the two windows and
+// their callbacks, the pop-up menu and the shadow projection; then the main
+// loop.
 #include <GL/glut.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <string>
 
+#include "app/command_line.h"
 #include "app/simulation_tick.h"
 #include "app/startup.h"
 #include "render/scene_passes.h"
 
 int main(int argc, char** argv) {
+    // glutInit opens the display: help, version and usage errors come first,
+    // so that they need none.
+    int status = 0;
+    if (report_command_line(parse_demo_command_line(argc, argv), stdout, stderr, status)) {
+        return status;
+    }
     glutInit(&argc, argv);
+    // What glutInit leaves of the command line is the demo's own.
+    const DemoOptions options = parse_demo_command_line(argc, argv).options;
+
+    // The pictures are read from the working directory from here on.
+    std::string error;
+    if (!enter_pictures_folder(options.pictures_dir, error)) {
+        std::fprintf(stderr, "dravelle: %s\n", error.c_str());
+        return EXIT_USAGE;
+    }
+
     glutInitDisplayMode(startup_display_mode());
     init_start_state();
-    std::srand(static_cast<unsigned int>(std::time(nullptr)));
+    const unsigned int seed =
+        options.seed_given ? options.seed : static_cast<unsigned int>(std::time(nullptr));
+    std::srand(seed);
 
     create_windows();
     glutIdleFunc(simulation_tick);

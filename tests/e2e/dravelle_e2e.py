@@ -301,7 +301,7 @@ class Dravelle:
     down, killed if it is still running.
     """
 
-    def __init__(self, binary=None, pictures=None):
+    def __init__(self, binary=None, pictures=None, args=(), cwd=None):
         self.binary = binary or BINARY
         self.pictures = pictures or PICTURES
         os.makedirs(self.pictures, exist_ok=True)
@@ -310,7 +310,8 @@ class Dravelle:
         self.stderr_path = os.path.join(self._dir.name, "stderr")
         self._stdout_file = open(self.stdout_path, "wb")
         self._stderr_file = open(self.stderr_path, "wb")
-        self.proc = subprocess.Popen(["stdbuf", "-oL", self.binary], cwd=self.pictures,
+        self.proc = subprocess.Popen(["stdbuf", "-oL", self.binary] + list(args),
+                                     cwd=cwd or self.pictures,
                                      stdin=subprocess.DEVNULL, stdout=self._stdout_file,
                                      stderr=self._stderr_file, start_new_session=True)
         self._reader = open(self.stdout_path, "rb")
@@ -520,10 +521,10 @@ class Dravelle:
         return self.wait_line(r"^DEBUG_CHOICE$", start)
 
 
-def start_program(test_case):
-    """Starts the program for a test, registers its teardown and waits for
-    both windows."""
-    program = Dravelle()
+def start_program(test_case, args=(), cwd=None):
+    """Starts the program for a test (with `args` on its command line),
+    registers its teardown and waits for both windows."""
+    program = Dravelle(args=args, cwd=cwd)
     test_case.addCleanup(program.close)
     program.wait_windows()
     return program

@@ -1,0 +1,202 @@
+#include "app/command_line.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+
+#include <unistd.h>
+
+#ifndef DRAVELLE_VERSION
+#error "the build passes DRAVELLE_VERSION, the project's version"
+#endif
+
+// The one description of the command line: --help prints it and the manual
+// page is made from it.
+const char DEMO_USAGE[] =
+    "Usage: dravelle [OPTION...]\n"
+    "\n"
+    "Two cars race round an oval track inside a small stadium. The blue car\n"
+    "drives itself; you drive the red one: A and Z raise and lower its speed,\n"
+    "dragging the mouse steers it, R resets the race, the digit keys, F1 to\n"
+    "F12, Insert and Home choose the camera, the arrow keys turn the Driver\n"
+    "View, the right button opens the menu and Esc quits.\n"
+    "\n"
+    "Options:\n"
+    "  --seed N        seed the random numbers with N (0 to 4294967295)\n"
+    "                  instead of the time, so the same inputs give the same\n"
+    "                  race\n"
+    "  --pictures DIR  read the picture files from DIR instead of the current\n"
+    "                  folder\n"
+    "  --help          show this text and exit\n"
+    "  --version       show the version and exit\n"
+    "\n"
+    "An option's value may also follow an equals sign: --seed=42.\n"
+    "GLUT's X options work as usual: -display DISPLAY, -geometry WxH+X+Y,\n"
+    "-iconic, -sync, -direct, -indirect, -gldebug.\n"
+    "\n"
+    "Exit status: 0 after Esc or Exit Program, 1 when a picture file cannot\n"
+    "be read, 2 for a bad command line.\n";
+
+const char DEMO_VERSION_LINE[] = "dravelle " DRAVELLE_VERSION;
+
+namespace {
+
+const char* const GLUT_VALUE_OPTIONS[] = {"-display", "-geometry"};
+const char* const GLUT_FLAG_OPTIONS[] = {"-iconic", "-sync", "-direct", "-indirect", "-gldebug"};
+
+template <std::size_t N>
+bool is_one_of(const std::string& name, const char* const (&names)[N]) {
+    for (const char* candidate : names) {
+        if (name == candidate) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// A whole decimal number from 0 to UINT_MAX and nothing else: no sign, no
+// spaces, no trailing text.
+bool parse_seed(const std::string& text, unsigned int& seed) {
+    if (text.empty() || text.size() > 10) {
+        return false;
+    }
+    for (char c : text) {
+        if (c < '0' || c > '9') {
+            return false;
+        }
+    }
+    errno = 0;
+    const unsigned long long value = std::strtoull(text.c_str(), nullptr, 10);
+    if (errno != 0 || value > UINT_MAX) {
+        return false;
+    }
+    seed = static_cast<unsigned int>(value);
+    return true;
+}
+
+DemoCommandLine bad_usage(const std::string& error) {
+    DemoCommandLine parsed;
+    parsed.action = CommandLineAction::bad_usage;
+    parsed.error = error;
+    return parsed;
+}
+
+// The option that takes `name`'s value, or null when it takes none.
+std::string* value_slot(const std::string& name, DemoOptions& options, std::string& seed_text) {
+    if (name == "--seed") {
+        return &seed_text;
+    }
+    if (name == "--pictures") {
+        return &options.pictures_dir;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+DemoCommandLine parse_demo_command_line(int argc, const char* const* argv) {
+    DemoCommandLine parsed;
+    DemoOptions& options = parsed.options;
+    std::string seed_text;
+    bool given_seed = false;
+    bool given_pictures = false;
+
+    for (int i = 1; i < argc; ++i) {
+        const std::string argument = argv[i];
+
+        // GLUT's own options, left for glutInit.
+        if (is_one_of(argument, GLUT_FLAG_OPTIONS)) {
+            continue;
+        }
+        if (is_one_of(argument, GLUT_VALUE_OPTIONS)) {
+            if (i + 1 >= argc) {
+                return bad_usage(argument + " needs a value");
+            }
+            ++i;
+            continue;
+        }
+
+        // --name or --name=value
+        std::string name = argument;
+        std::string inline_value;
+        bool has_inline_value = false;
+        const std::size_t equals = argument.find('=');
+        if (argument.rfind("--", 0) == 0 && equals != std::string::npos) {
+            name = argument.substr(0, equals);
+            inline_value = argument.substr(equals + 1);
+            has_inline_value = true;
+        }
+
+        if (name == "--help" || name == "--version") {
+            if (has_inline_value) {
+                return bad_usage(name + " takes no value");
+            }
+            parsed.action = name == "--help" ? CommandLineAction::help : CommandLineAction::version;
+            return parsed;
+        }
+
+        std::string* slot = value_slot(name, options, seed_text);
+        if (slot == nullptr) {
+            if (!argument.empty() && argument[0] == '-') {
+                return bad_usage("unknown option '" + name + "'");
+            }
+            return bad_usage("unexpected argument '" + argument + "'");
+        }
+        bool& given = name == "--seed" ? given_seed : given_pictures;
+        if (given) {
+            return bad_usage(name + " given twice");
+        }
+        given = true;
+        if (has_inline_value) {
+            *slot = inline_value;
+        } else if (i + 1 < argc) {
+            *slot = argv[++i];
+        } else {
+            return bad_usage(name + " needs a value");
+        }
+        if (slot->empty()) {
+            return bad_usage(name + " needs a value, not an empty one");
+        }
+        if (slot == &seed_text) {
+            if (!parse_seed(seed_text, options.seed)) {
+                return bad_usage("--seed needs a whole number from 0 to " +
+                                 std::to_string(UINT_MAX) + ", not '" + seed_text + "'");
+            }
+            options.seed_given = true;
+        }
+    }
+    return parsed;
+}
+
+bool report_command_line(const DemoCommandLine& parsed, std::FILE* out, std::FILE* err,
+                         int& status) {
+    switch (parsed.action) {
+        case CommandLineAction::run:
+            return false;
+        case CommandLineAction::help:
+            std::fputs(DEMO_USAGE, out);
+            status = 0;
+            return true;
+        case CommandLineAction::version:
+            std::fprintf(out, "%s\n", DEMO_VERSION_LINE);
+            status = 0;
+            return true;
+        case CommandLineAction::bad_usage:
+            std::fprintf(err, "dravelle: %s (see dravelle --help)\n", parsed.error.c_str());
+            status = EXIT_USAGE;
+            return true;
+    }
+    return false;
+}
+
+bool enter_pictures_folder(const std::string& dir, std::string& error) {
+    if (dir.empty()) {
+        return true;
+    }
+    if (chdir(dir.c_str()) != 0) {
+        error = "cannot enter the pictures folder '" + dir + "': " + std::strerror(errno);
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,49 @@
+// The demo's command line: its own options, around the X options that
+// glutInit takes. Parsing needs no display, so --help, --version and every
+// usage error are settled before glutInit opens one.
+#pragma once
+
+#include <cstdio>
+#include <string>
+
+// What the options ask for. Empty paths mean the option was not given.
+struct DemoOptions {
+    bool seed_given = false;
+    unsigned int seed = 0;
+    // Folder holding the picture files; empty means the current folder.
+    std::string pictures_dir;
+    std::string record_path;
+    std::string replay_path;
+};
+
+enum class CommandLineAction { run, help, version, bad_usage };
+
+struct DemoCommandLine {
+    CommandLineAction action = CommandLineAction::run;
+    DemoOptions options;
+    std::string error;  // one line naming what was wrong, for bad_usage
+};
+
+// Reads argv[1..argc-1]. GLUT's X options (-display and -geometry with their
+// values; -iconic, -sync, -direct, -indirect, -gldebug) are passed over, so
+// the same call serves before glutInit, when they are still there, and after
+// it has taken them. Options take their value as the next argument or after
+// '=' (--seed=7). --help and --version win over anything after them.
+DemoCommandLine parse_demo_command_line(int argc, const char* const* argv);
+
+// Prints what --help, --version or a usage error asks for: the usage text or
+// the version line on `out`, an error and the usage hint as one line on
+// `err`. True with `status` set when the program should end there.
+bool report_command_line(const DemoCommandLine& parsed, std::FILE* out, std::FILE* err,
+                         int& status);
+
+// Exit status of a bad command line, or of a named file that cannot be used.
+constexpr int EXIT_USAGE = 2;
+
+extern const char DEMO_USAGE[];
+// "dravelle VERSION", the project's version as CMake knows it.
+extern const char DEMO_VERSION_LINE[];
+
+// chdir into the --pictures folder; with no folder given, stays put. False
+// with `error` set when the folder cannot be entered.
+bool enter_pictures_folder(const std::string& dir, std::string& error);
