@@ -3,3 +3,9 @@
 #pragma once
 
 int random15();
+
+// The raw generator that random15 reduces: std::rand unless replaced. Tests
+// put in a source of their own to script what the simulation draws; null
+// puts std::rand back.
+using RandomSource = int (*)();
+void set_random_source(RandomSource source);

@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "sim/avoidance.h"
@@ -101,6 +102,112 @@ TEST_F(Car1PathTest, StraightStepAndCurveStepStayInTheirRanges) {
         advance_car1();
         ASSERT_GE(theta1, 14);
         ASSERT_LE(theta1, 14.999f);
+    }
+}
+
+// One tick's step from one raw rand() value: reduced to its low 15 bits, then
+// to thousandths. The rows past 32767 (and 32767 itself) are where taking the
+// remainder by 32767 instead would show.
+TEST_F(Car1PathTest, OneDrawSetsTheStepOfOneTick) {
+    struct Case {
+        int raw;
+        const char* vel_rand1_line;
+        double straight_step, curve_step;
+    };
+    const Case cases[] = {
+        {0, "vel_rand1 = 0.0000\n\n", 0.24, 4},
+        {999, "vel_rand1 = 0.9990\n\n", 0.3399, 4.999},
+        {1000, "vel_rand1 = 0.0000\n\n", 0.24, 4},
+        {32767, "vel_rand1 = 0.7670\n\n", 0.3167, 4.767},
+        {32768, "vel_rand1 = 0.0000\n\n", 0.24, 4},
+        {40000, "vel_rand1 = 0.2320\n\n", 0.2632, 4.232},
+        {1234567890, "vel_rand1 = 0.7220\n\n", 0.3122, 4.722},
+        {0x7FFFFFFF, "vel_rand1 = 0.7670\n\n", 0.3167, 4.767},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.raw);
+        script_random({c.raw});
+
+        put_car1(4, 0, 4);
+        debug_mode = 1;
+        testing::internal::CaptureStdout();
+        advance_car1();
+        const std::string out = testing::internal::GetCapturedStdout();
+        debug_mode = 0;
+        EXPECT_EQ(out.substr(0, out.find("Going")), c.vel_rand1_line);
+        EXPECT_NEAR(car1.pos_z, -c.straight_step, 1e-6);
+
+        put_car1(-4, 0, 4);
+        advance_car1();
+        EXPECT_NEAR(car1.pos_z, c.straight_step, 1e-6);
+
+        put_car1(4, -9, 4);
+        theta1 = 10;
+        advance_car1();
+        EXPECT_NEAR(theta1, 10 + c.curve_step, 1e-5);
+        EXPECT_EQ(scripted_random::calls, 3u);
+    }
+}
+
+// Every tick drawing the same value, car1 laps alone from the start: the
+// ticks spent in each placement case follow from the step sizes. Straights:
+// the car stays on the straight while n steps cover less than 8 (from z 0),
+// or 15.999 (from -7.999); the tick that reaches the end shows the curve's
+// entry. Curves: the entry and every tick below 180 degrees, then one tick of
+// the curve's end.
+TEST_F(Car1PathTest, TicksPerSegmentFollowFromTheDraw) {
+    struct Case {
+        const char* name;
+        int raw;
+        std::vector<std::pair<int, int>> runs;  // placement case, ticks
+    };
+    const Case cases[] = {
+        // 0.24 a tick: 33 x 0.24 = 7.92, 66 x 0.24 = 15.84; 4 degrees: 44 x 4 = 176.
+        {"slowest", 0, {{1, 33}, {2, 45}, {3, 1}, {4, 66}, {5, 45}, {6, 1}}},
+        // 0.3399: 23 steps = 7.8177, 47 = 15.9753; 4.999: 36 = 179.964.
+        {"fastest", 999, {{1, 23}, {2, 37}, {3, 1}, {4, 47}, {5, 37}, {6, 1}}},
+        // Low 15 bits 32767, so 767: 0.3167: 25 steps = 7.9175, 50 = 15.835;
+        // 4.767: 37 = 176.379.
+        {"rand() at its glibc maximum",
+         0x7FFFFFFF,
+         {{1, 25}, {2, 38}, {3, 1}, {4, 50}, {5, 38}, {6, 1}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        script_random({c.raw});
+        std::vector<std::pair<int, int>> runs;
+        for (int tick = 0; tick < 400; ++tick) {
+            const int placement_case = tick_alone().placement_case;
+            if (!runs.empty() && runs.back().first == placement_case) {
+                ++runs.back().second;
+            } else if (runs.size() == 6) {
+                break;  // back on the start straight
+            } else {
+                runs.push_back({placement_case, 1});
+            }
+        }
+        EXPECT_EQ(runs, c.runs);
+    }
+}
+
+// At 90 degrees round a curve car1 crosses the axis. The degree factor is a
+// little above pi / 180, so 90 degrees is 2.3205e-8 radians past the quarter
+// turn and at offset 4 the car is 4 x 2.32051e-8 beyond x = 0, in the
+// direction it travels.
+TEST_F(Car1PathTest, QuarterTurnShowsTheDegreeFactor) {
+    struct Case {
+        float z;
+        double expected_x, expected_z;
+    };
+    const Case cases[] = {{-9, -9.28204e-8, -12}, {9, 9.28204e-8, 12}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.z);
+        put_car1(4, c.z, 4);
+        theta1 = 90;
+        settle_car1();
+        EXPECT_NEAR(car1.pos_x, c.expected_x, 1e-12);
+        EXPECT_NEAR(car1.pos_z, c.expected_z, 1e-6);
     }
 }
 
