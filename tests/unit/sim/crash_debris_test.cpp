@@ -119,6 +119,76 @@ TEST_F(DebrisTest, PiecesMoveAlongTheirVelocity) {
     }
 }
 
+// Every draw the same raw value r (its low 15 bits): velocities and spins
+// are 2r/32767 - 1, scales 2.5r/32767 - 1. Over ten ticks a spark then moves
+// 10 x 0.2 of its velocity, a fragment 10 x 0.1, and its angles 10 x 10 x spin.
+TEST_F(DebrisTest, OneDrawGivesEveryPieceItsMotion) {
+    struct Case {
+        int raw;
+        double unit, scale;
+    };
+    const Case cases[] = {
+        {0, -1, -1},
+        {32767, 1, 1.5},
+        {40000, -0.5585803, -0.4482253},       // r 7232
+        {1234567890, -0.9559313, -0.9449141},  // r 722
+        {0x7FFFFFFF, 1, 1.5},                  // r 32767
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.raw);
+        SetUp();
+        script_random({c.raw});
+        debris.start();
+        EXPECT_EQ(scripted_random::calls, 1380u);
+        for (int tick = 0; tick < 10; ++tick) {
+            debris.update();
+        }
+        for (const Spark& s : debris.sparks) {
+            for (int i = 0; i < 3; ++i) {
+                ASSERT_NEAR(s.velocity[i], c.unit, 1e-6);
+                ASSERT_NEAR(s.position[i], 2 * c.unit, 1e-5);
+            }
+        }
+        for (const Fragment& fr : debris.fragments) {
+            for (int i = 0; i < 3; ++i) {
+                ASSERT_NEAR(fr.velocity[i], c.unit, 1e-6);
+                ASSERT_NEAR(fr.spin[i], c.unit, 1e-6);
+                ASSERT_NEAR(fr.scale[i], c.scale, 1e-6);
+                ASSERT_NEAR(fr.position[i], c.unit, 1e-5);
+                ASSERT_NEAR(fr.angles[i], 100 * c.unit, 1e-4);
+            }
+        }
+    }
+}
+
+// From (1, 1, 0.5) a spark loses 0.002 red, 0.01 green and 0.02 blue a tick,
+// each stopping at 0.
+TEST_F(DebrisTest, SparkColourAfterTicks) {
+    struct Case {
+        int ticks;
+        float red, green, blue;
+    };
+    const Case cases[] = {
+        {1, 0.998f, 0.99f, 0.48f}, {10, 0.98f, 0.9f, 0.3f}, {24, 0.952f, 0.76f, 0.02f},
+        {50, 0.9f, 0.5f, 0},       {99, 0.802f, 0.01f, 0},  {250, 0.5f, 0, 0},
+        {499, 0.002f, 0, 0},       {501, 0, 0, 0},
+    };
+    std::srand(9);
+    debris.start();
+    int done = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.ticks);
+        for (; done < c.ticks; ++done) {
+            debris.update();
+        }
+        for (const Spark& s : debris.sparks) {
+            ASSERT_NEAR(s.colour[0], c.red, 1e-4);
+            ASSERT_NEAR(s.colour[1], c.green, 1e-4);
+            ASSERT_NEAR(s.colour[2], c.blue, 1e-4);
+        }
+    }
+}
+
 TEST_F(DebrisTest, SparksFadeToBlackAndNeverBelowZero) {
     std::srand(9);
     debris.start();
