@@ -165,7 +165,8 @@ def run_tests(regex):
     cases = {}
     current = None
     for line in out.splitlines():
-        status = re.search(r"Test\s+#\d+: (\S+) \.+", line)
+        # A parameterised case's ctest name goes on with "  # GetParam() = ...".
+        status = re.search(r"Test\s+#\d+: (\S+)", line)
         if status:
             current = status.group(1)
             continue
@@ -179,11 +180,13 @@ def run_tests(regex):
     if "The following tests FAILED:" in out:
         tail = out.split("The following tests FAILED:", 1)[1]
         for line in tail.splitlines():
-            match = re.match(r"\s*\d+ - (\S+) \(", line)
+            match = re.match(r"\s*\d+ - (\S+).* \(", line)
             if match:
                 name = match.group(1)
                 inner = [c for c in cases.get(name, []) if not name.endswith(c)]
                 failed.append("%s (%s)" % (name, ", ".join(inner)) if inner else name)
+    if not failed and ran and int(ran.group(1)) > 0:
+        failed.append("%s tests failed" % ran.group(1))
     return total, failed
 
 

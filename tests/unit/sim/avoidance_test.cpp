@@ -138,9 +138,11 @@ TEST_F(AvoidanceTest, AvoidCar2Rows) {
          -2,
          {5.6f, 5.6f, STEER_STRAIGHT, 0, 1}},
         {"exactly 3.5 ahead is too far", 4, 0, 4, 0, 0, 4, -3.5f, {3.8f, 3.8f, STEER_LEFT, 0, 0}},
+        {"3.4 ahead is close", 4, 0, 4, 0, 0, 4, -3.4f, {4.2f, 4.2f, STEER_RIGHT, 0, 0}},
         {"behind, far apart: back inside", 4, 0, 4, 0, 0, 4, 2.5f, {3.8f, 3.8f, STEER_LEFT, 0, 0}},
         {"behind, within 2: unchanged", 4, 0, 4, 0, 0, 4, 1.5f, {4, 4, STEER_STRAIGHT, 0, 0}},
         {"behind, exactly 2: unchanged", 4, 0, 4, 0, 0, 4, 2, {4, 4, STEER_STRAIGHT, 0, 0}},
+        {"behind, 2.05: back inside", 4, 0, 4, 0, 0, 4, 2.05f, {3.8f, 3.8f, STEER_LEFT, 0, 0}},
         {"far apart at the inner limit", 3.4f, 0, 3.4f, 1, 0, 3.4f, 3, {3.4f, 3.4f, 0, 1, 0}},
         // Row 2: first curve, ahead means x decreasing.
         {"first curve inner", 3.4f, -8, 3.4f, 1, 0, 2, -11, {3.4f, 3.6f, STEER_RIGHT, 0, 0}},
