@@ -10,7 +10,8 @@
 struct DemoOptions {
     bool seed_given = false;
     unsigned int seed = 0;
-    // Folder holding the picture files; empty means the current folder.
+    // Folder holding the picture files; empty means look for them
+    // (app/picture_folder.h).
     std::string pictures_dir;
     std::string record_path;
     std::string replay_path;

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "app/command_line.h"
+#include "app/picture_folder.h"
 #include "app/simulation_tick.h"
 #include "app/startup.h"
 #include "render/scene_passes.h"
@@ -26,7 +27,7 @@ int main(int argc, char** argv) {
 
     // The pictures are read from the working directory from here on.
     std::string error;
-    if (!enter_pictures_folder(options.pictures_dir, error)) {
+    if (!enter_pictures_folder(picture_folder_for(options.pictures_dir), error)) {
         std::fprintf(stderr, "dravelle: %s\n", error.c_str());
         return EXIT_USAGE;
     }
