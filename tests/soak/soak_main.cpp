@@ -233,7 +233,7 @@ void copy_pictures(const std::filesystem::path& from) {
     }
 }
 
-// Writes beside the file and renames it into place, as sgiconv does, so the
+// Writes beside the file and renames it into place, as dravelle-sgiconv does, so the
 // program never meets a half-written picture.
 void write_picture(const char* name, const unsigned char* pixels, int width, int height) {
     const std::string temporary = std::string(".") + name + ".new";

@@ -1,4 +1,4 @@
-// sgiconv: converts a PNG picture to an SGI image file and back.
+// dravelle-sgiconv: converts a PNG picture to an SGI image file and back.
 //
 // PNG to SGI keeps the PNG's channels (grey, grey and alpha, RGB, RGBA, with
 // palettes and transparency expanded and 16-bit samples cut to 8) and writes
@@ -30,8 +30,8 @@ constexpr int exit_failure = 1;
 constexpr int exit_usage = 2;
 
 const char usage_text[] =
-    "Usage: sgiconv [--verbatim] IN.png OUT.rgb\n"
-    "       sgiconv IN.rgb OUT.png\n"
+    "Usage: dravelle-sgiconv [--verbatim] IN.png OUT.rgb\n"
+    "       dravelle-sgiconv IN.rgb OUT.png\n"
     "\n"
     "Converts between PNG pictures and SGI image files (one byte per channel).\n"
     "The direction follows the input: a PNG input is written as an SGI file,\n"
@@ -49,9 +49,10 @@ const char usage_text[] =
     "  -h, --help  show this text\n"
     "\n"
     "To replace one of dravelle's textures, convert your picture to the same\n"
-    "name in build/pictures, for instance:\n"
-    "  build/sgiconv my_gravel.png build/pictures/gravel1.rgb\n"
-    "Texture sides must be powers of two.\n";
+    "name in a folder of dravelle's pictures, for instance:\n"
+    "  dravelle-sgiconv my_gravel.png pictures/gravel1.rgb\n"
+    "and start dravelle in that folder or with --pictures. Texture sides must\n"
+    "be powers of two.\n";
 
 // The temporary output not yet renamed into place; removed on any failure.
 std::string pending_output;
@@ -66,7 +67,7 @@ void discard_pending_output() {
 }
 
 [[noreturn]] void fail(const char* name, const char* what) {
-    std::fprintf(stderr, "sgiconv: %s: %s\n", name, what);
+    std::fprintf(stderr, "dravelle-sgiconv: %s: %s\n", name, what);
     discard_pending_output();
     std::exit(exit_failure);
 }
@@ -245,12 +246,12 @@ int main(int argc, char** argv) {
             storage = arg[2] == 'v' ? SgiStorage::verbatim : SgiStorage::rle;
             storage_given = true;
         } else if (arg[0] == '-' && arg[1] != '\0') {
-            std::fprintf(stderr, "sgiconv: unknown option %s\n\n%s", arg, usage_text);
+            std::fprintf(stderr, "dravelle-sgiconv: unknown option %s\n\n%s", arg, usage_text);
             return exit_usage;
         } else if (path_count < 2) {
             paths[path_count++] = arg;
         } else {
-            std::fprintf(stderr, "sgiconv: too many arguments\n\n%s", usage_text);
+            std::fprintf(stderr, "dravelle-sgiconv: too many arguments\n\n%s", usage_text);
             return exit_usage;
         }
     }
@@ -262,7 +263,8 @@ int main(int argc, char** argv) {
         return png_to_sgi(paths[0], paths[1], storage);
     }
     if (storage_given) {
-        std::fprintf(stderr, "sgiconv: --verbatim and --rle apply only when writing SGI\n");
+        std::fprintf(stderr,
+                     "dravelle-sgiconv: --verbatim and --rle apply only when writing SGI\n");
         return exit_usage;
     }
     return sgi_to_png(paths[0], paths[1]);

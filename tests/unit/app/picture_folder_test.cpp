@@ -5,7 +5,7 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -18,7 +18,7 @@ public:
         char pattern[] = "/tmp/dravelle-folder-XXXXXX";
         path_ = mkdtemp(pattern) ? pattern : "";
     }
-    ~ScratchFolder() { std::system(("rm -rf '" + path_ + "'").c_str()); }
+    ~ScratchFolder() { std::filesystem::remove_all(path_); }
     const std::string& path() const { return path_; }
     std::string sub(const std::string& name) const { return path_ + "/" + name; }
     void add_file(const std::string& name) const {

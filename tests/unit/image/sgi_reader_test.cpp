@@ -536,7 +536,9 @@ TEST(Reader, FileTruncatedAfterOpeningEndsEarly) {
         write_fixture("shrinking.rgb", file);
         auto read_after_truncation = [&] {
             SgiImage* opened = open_sgi_image(path.c_str());
-            truncate(path.c_str(), kept);
+            if (truncate(path.c_str(), kept) != 0) {
+                std::exit(2);
+            }
             read_sgi_row(opened, row.data(), height - 1, channels - 1);
             std::exit(0);
         };

@@ -116,7 +116,7 @@ def main():
                     failures.append(f"{mode} {storage}: pixels differ ({back.mode})")
 
     checks = [
-        ("help", [sgiconv, "--help"], 0, "Usage: sgiconv"),
+        ("help", [sgiconv, "--help"], 0, "Usage: dravelle-sgiconv"),
         ("missing input", [sgiconv, os.path.join(work, "missing.rgb"), os.path.join(work, "x.png")],
          1, os.path.join(work, "missing.rgb") + ": No such file or directory"),
         ("unknown option", [sgiconv, "--bogus", "a", "b"], 2, "unknown option --bogus"),
