@@ -3,6 +3,7 @@
 # and build into build/. Sourced, not executed; expects DRAVELLE_ROOT.
 #
 #   ensure_packages PKG...   installs the Debian packages that are not there yet
+#   RUN_PACKAGES, PACKAGE_PACKAGES, TEST_PACKAGES   what ./run, the package and ./test need
 #   build_dravelle [TARGET]  configures once, then builds incrementally
 
 ensure_packages() {
@@ -31,9 +32,13 @@ RUN_PACKAGES=(g++ cmake ninja-build pkg-config
     libpng-dev libfreetype-dev fonts-dejavu-core
     xvfb xauth x11-utils x11-apps imagemagick)
 
-# What the test suite needs on top.
+# What building the Debian package needs on top (dpkg-shlibdeps).
+PACKAGE_PACKAGES=(dpkg-dev)
+
+# What the test suite needs on top: the package is built and checked too.
 TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev
-    xdotool python3 python3-pil clang libclang-rt-14-dev)
+    xdotool python3 python3-pil clang libclang-rt-14-dev
+    "${PACKAGE_PACKAGES[@]}" lintian desktop-file-utils man-db)
 
 build_dravelle() {
     # DRAVELLE_TESTS=ON asks for the test suite; once configured with it, a
