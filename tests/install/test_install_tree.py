@@ -101,8 +101,8 @@ class InstallTreeTest(unittest.TestCase, tree.TreeChecks):
                 options = set(OPTION_RE.findall(help_run.stdout))
                 self.assertTrue(options, "no options in %s --help" % program)
                 for option in sorted(options):
-                    self.assertRegex(text, r"(?<![\w-])%s(?![\w-])" % re.escape(option),
-                                     "%s is not in %s" % (option, page))
+                    found = re.search(r"(?<![\w-])%s(?![\w-])" % re.escape(option), text)
+                    self.assertTrue(found, "%s is not in %s" % (option, page))
 
     def test_demo_page_covers_keys_menu_pictures_and_statuses(self):
         _, text, _ = render_page(os.path.join(self.prefix, "share/man/man6/dravelle.6.gz"))
