@@ -25,9 +25,11 @@ const std::vector<ShadedVertex>& bonnet_triangles() {
     return triangles;
 }
 
+// The tail corner face runs round a box corner: seen from behind, two pairs of
+// its corners fall on one point, so it is split across its own plane.
 const std::vector<ShadedVertex>& tail_corner_triangles() {
     static const std::vector<ShadedVertex> triangles =
-        tessellate_outline(TAIL_CORNER, TAIL_CORNER_NORMAL, TAIL_VIEW);
+        tessellate_outline(TAIL_CORNER, TAIL_CORNER_NORMAL, plane_normal(TAIL_CORNER));
     return triangles;
 }
 

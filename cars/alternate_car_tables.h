@@ -227,7 +227,8 @@ constexpr float ALTERNATE_REAR_TYRE_WIDTH = 1.25f;  // tyre 2.5 across
 
 // ---- Outlines split into triangles -------------------------------------------
 // Each is split once, on first use, and kept: the flank as seen from the side,
-// the rear deck and bonnet from above, the tail corner face from behind.
+// the rear deck and bonnet from above, the tail corner face across its own
+// plane.
 
 const std::vector<ShadedVertex>& flank_triangles();
 const std::vector<ShadedVertex>& rear_deck_triangles();

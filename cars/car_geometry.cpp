@@ -4,6 +4,7 @@
 #include <GL/glut.h>
 
 #include <array>
+#include <cmath>
 #include <deque>
 
 #include "cars/car_lists.h"
@@ -39,26 +40,66 @@ void GLAPIENTRY on_vertex(void* vertex_data, void* polygon_data) {
 
 void GLAPIENTRY on_end(void*) {}
 
-// Where two listed vertices coincide in the view, or two edges cross, the
-// tessellator asks for one vertex in their place: it sits at the position the
-// tessellator gives, with the normals blended by its weights.
-void GLAPIENTRY on_combine(GLdouble coords[3], void* vertex_data[4], GLfloat weight[4],
-                           void** out_data, void* polygon_data) {
+// Where two edges cross, or the closing vertex meets the first, the
+// tessellator asks for one vertex in their place. Its coordinates are those
+// of the outline's plane, so the vertex is made from the ones it replaces:
+// positions and normals blended by the tessellator's weights.
+void GLAPIENTRY on_combine(GLdouble[3], void* vertex_data[4], GLfloat weight[4], void** out_data,
+                           void* polygon_data) {
     auto* tess = static_cast<Tessellation*>(polygon_data);
-    ShadedVertex made{{static_cast<GLfloat>(coords[0]), static_cast<GLfloat>(coords[1]),
-                       static_cast<GLfloat>(coords[2])},
-                      {0, 0, 0}};
+    ShadedVertex made{{0, 0, 0}, {0, 0, 0}};
     for (int i = 0; i < 4; ++i) {
         if (vertex_data[i] == nullptr) {
             continue;
         }
-        const Point3& n = static_cast<const ShadedVertex*>(vertex_data[i])->normal;
-        made.normal.x += weight[i] * n.x;
-        made.normal.y += weight[i] * n.y;
-        made.normal.z += weight[i] * n.z;
+        const ShadedVertex& v = *static_cast<const ShadedVertex*>(vertex_data[i]);
+        made.position.x += weight[i] * v.position.x;
+        made.position.y += weight[i] * v.position.y;
+        made.position.z += weight[i] * v.position.z;
+        made.normal.x += weight[i] * v.normal.x;
+        made.normal.y += weight[i] * v.normal.y;
+        made.normal.z += weight[i] * v.normal.z;
     }
     tess->vertices.push_back(made);
     *out_data = &tess->vertices.back();
+}
+
+using Vector = std::array<double, 3>;
+
+Vector cross(const Vector& a, const Vector& b) {
+    return {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
+}
+
+Vector unit(const Vector& a) {
+    const double length = std::sqrt(a[0] * a[0] + a[1] * a[1] + a[2] * a[2]);
+    return {a[0] / length, a[1] / length, a[2] / length};
+}
+
+double dot(const Vector& a, const Point3& p) {
+    return a[0] * p.x + a[1] * p.y + a[2] * p.z;
+}
+
+// Two axes of the plane at right angles to `across`. GLU would project along
+// the largest axis of any normal it is given; here the projection is true for
+// every normal, and for a normal along an axis it is exactly GLU's own, so an
+// outline split across an axis comes out as GLU alone would split it.
+struct PlaneAxes {
+    Vector s, t;
+};
+
+PlaneAxes plane_axes(Point3 across) {
+    const Vector n = unit({across.x, across.y, across.z});
+    int longest = 0;
+    for (int i = 1; i < 3; ++i) {
+        if (std::fabs(n[i]) > std::fabs(n[longest])) {
+            longest = i;
+        }
+    }
+    Vector s = {0, 0, 0};
+    s[(longest + 1) % 3] = 1;
+    const double along = s[0] * n[0] + s[1] * n[1] + s[2] * n[2];
+    s = unit({s[0] - along * n[0], s[1] - along * n[1], s[2] - along * n[2]});
+    return {s, unit(cross(n, s))};
 }
 
 }  // namespace
@@ -100,14 +141,28 @@ void draw_triangles(const std::vector<ShadedVertex>& triangles, float side) {
     glEnd();
 }
 
-std::vector<ShadedVertex> tessellate_outline(const ShadedVertex* outline, int count, Point3 view) {
+Point3 plane_normal(const Point3* outline, int count) {
+    double n[3] = {0, 0, 0};
+    for (int i = 0; i < count; ++i) {
+        const Point3& a = outline[i];
+        const Point3& b = outline[(i + 1) % count];
+        n[0] += (static_cast<double>(a.y) - b.y) * (static_cast<double>(a.z) + b.z);
+        n[1] += (static_cast<double>(a.z) - b.z) * (static_cast<double>(a.x) + b.x);
+        n[2] += (static_cast<double>(a.x) - b.x) * (static_cast<double>(a.y) + b.y);
+    }
+    return {static_cast<GLfloat>(n[0]), static_cast<GLfloat>(n[1]), static_cast<GLfloat>(n[2])};
+}
+
+std::vector<ShadedVertex> tessellate_outline(const ShadedVertex* outline, int count,
+                                             Point3 across) {
     Tessellation tess;
+    const PlaneAxes plane = plane_axes(across);
     std::vector<std::array<GLdouble, 3>> coords;
     coords.reserve(count);
     for (int i = 0; i < count; ++i) {
         tess.vertices.push_back(outline[i]);
         const Point3& p = outline[i].position;
-        coords.push_back({p.x, p.y, p.z});
+        coords.push_back({dot(plane.s, p), dot(plane.t, p), 0});
     }
 
     GLUtesselator* tessellator = gluNewTess();
@@ -117,7 +172,7 @@ std::vector<ShadedVertex> tessellate_outline(const ShadedVertex* outline, int co
     gluTessCallback(tessellator, GLU_TESS_VERTEX_DATA, reinterpret_cast<TessCallback>(on_vertex));
     gluTessCallback(tessellator, GLU_TESS_END_DATA, reinterpret_cast<TessCallback>(on_end));
     gluTessCallback(tessellator, GLU_TESS_COMBINE_DATA, reinterpret_cast<TessCallback>(on_combine));
-    gluTessNormal(tessellator, view.x, view.y, view.z);
+    gluTessNormal(tessellator, 0, 0, 1);
 
     gluTessBeginPolygon(tessellator, &tess);
     gluTessBeginContour(tessellator);
@@ -131,13 +186,13 @@ std::vector<ShadedVertex> tessellate_outline(const ShadedVertex* outline, int co
 }
 
 std::vector<ShadedVertex> tessellate_outline(const Point3* outline, int count, Point3 n,
-                                             Point3 view) {
+                                             Point3 across) {
     std::vector<ShadedVertex> shaded;
     shaded.reserve(count);
     for (int i = 0; i < count; ++i) {
         shaded.push_back({outline[i], n});
     }
-    return tessellate_outline(shaded.data(), count, view);
+    return tessellate_outline(shaded.data(), count, across);
 }
 
 void draw_wheel(Point3 centre, float steer, float width, float spin) {

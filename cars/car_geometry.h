@@ -28,11 +28,6 @@ struct TexturedVertex {
 constexpr float LEFT_SIDE = 1;
 constexpr float RIGHT_SIDE = -1;
 
-// Views in which outlines are split into triangles.
-constexpr Point3 PLAN_VIEW = {0, 1, 0};
-constexpr Point3 SIDE_VIEW = {0, 0, 1};
-constexpr Point3 TAIL_VIEW = {1, 0, 0};
-
 // One GL_POLYGON with one normal; `side` scales the vertices' z, the normal is
 // used as given.
 void draw_polygon(const Point3* vertices, int count, Point3 normal, float side = LEFT_SIDE);
@@ -63,26 +58,43 @@ void draw_textured_polygon(const TexturedVertex (&vertices)[N], Point3 normal) {
     draw_textured_polygon(vertices, N, normal);
 }
 
-// Splits a closed outline into triangles that cover exactly what the outline
-// encloses when seen along `view` (the outline may bend out of that plane; the
-// triangles keep the listed 3D positions and normals). Every three vertices of
-// the result form one triangle. Runs GLU's tessellator, which needs no GL
+// Views in which outlines are split into triangles: from above, from the
+// left side, from behind.
+constexpr Point3 PLAN_VIEW = {0, 1, 0};
+constexpr Point3 SIDE_VIEW = {0, 0, 1};
+constexpr Point3 TAIL_VIEW = {1, 0, 0};
+
+// The normal of the plane that fits a closed outline best: Newell's sum over
+// its edges, exact for a flat outline and the mean direction of a bent one.
+Point3 plane_normal(const Point3* outline, int count);
+
+template <int N>
+Point3 plane_normal(const Point3 (&outline)[N]) {
+    return plane_normal(outline, N);
+}
+
+// Splits a closed outline into triangles as seen along `across`: projected
+// onto the plane at right angles to it, the outline must keep its listed
+// vertices apart (an outline that bends out of every axis plane is split
+// across its own plane_normal). The triangles keep the listed 3D positions and
+// normals, and their outer edges are the listed edges. Every three vertices
+// of the result form one triangle. Runs GLU's tessellator, which needs no GL
 // context.
-std::vector<ShadedVertex> tessellate_outline(const ShadedVertex* outline, int count, Point3 view);
+std::vector<ShadedVertex> tessellate_outline(const ShadedVertex* outline, int count, Point3 across);
 
 // The same for an outline lit with one normal throughout.
 std::vector<ShadedVertex> tessellate_outline(const Point3* outline, int count, Point3 normal,
-                                             Point3 view);
+                                             Point3 across);
 
 template <int N>
-std::vector<ShadedVertex> tessellate_outline(const ShadedVertex (&outline)[N], Point3 view) {
-    return tessellate_outline(outline, N, view);
+std::vector<ShadedVertex> tessellate_outline(const ShadedVertex (&outline)[N], Point3 across) {
+    return tessellate_outline(outline, N, across);
 }
 
 template <int N>
 std::vector<ShadedVertex> tessellate_outline(const Point3 (&outline)[N], Point3 normal,
-                                             Point3 view) {
-    return tessellate_outline(outline, N, normal, view);
+                                             Point3 across) {
+    return tessellate_outline(outline, N, normal, across);
 }
 
 // The torus of every wheel: a tube of radius 1 round a circle of radius 1.5 in
