@@ -101,7 +101,10 @@ void PrimaryCarModel::draw_body(int paint) const {
 
     // Deck
     set_car_material(PRIMARY_DECK_MATERIAL, paint);
+    glPushMatrix();
+    glTranslatef(0, -DECK_DROP, 0);
     draw_triangles(deck_triangles());
+    glPopMatrix();
 
     // Dark parts. From here on GL_NORMALIZE is off, so the scale lengthens the
     // normals of the axles, gearbox, wheels and helmet and they light brighter

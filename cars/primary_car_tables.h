@@ -137,6 +137,13 @@ inline constexpr ShadedVertex DECK[] = {
     {{-15.5f, -0.5f, 0}, {-1, 1, 0}},
 };
 
+// The deck shares the side skins' outer edges, and beside the engine cover
+// the skins come down into its plane: drawn at its listed height it fights
+// them in the depth buffer and shows cream streaks along the body. It is
+// drawn this much lower, a hair under everything it meets, so the skins
+// drawn before it keep those pixels.
+constexpr float DECK_DROP = 0.02f;
+
 // ---- Dark parts ---------------------------------------------------------------
 
 inline constexpr Point3 REAR_WING_UNDER[] = {

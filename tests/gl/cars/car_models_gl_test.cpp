@@ -445,6 +445,52 @@ TEST_F(CarModelsGl, TheSceneCompilingItsFixedListsLeavesTheCarsWhole) {
     }
 }
 
+// The single-seater's cream deck runs under the body at the height of the
+// side skins' outer edges, and beside the engine cover the skins come down
+// into its plane (y = 1, between the chine from (-8, 2.5) to (13.8, 3) and
+// the line from (-8, 2.5) to (11, 2.25) in plan). The skins are drawn first
+// and the deck must not win there: seen from above, no cream streaks run
+// along the body behind the cockpit.
+TEST_F(CarModelsGl, NoCreamStreaksWhereTheDeckMeetsTheSkins) {
+    use_model(model_cases()[0]);
+    const Vec3 views[] = {{0, 40, 0}, {2, 40, -12}, {2, 40, 12}, {-10, 38, 0}};  // model units
+    for (int car : {1, 2}) {
+        const PlaceCase& p = PLACES[car == 1 ? 0 : 4];
+        place(p);
+        const CarFrame f = frame_of(p);
+        for (const Vec3& v : views) {
+            SCOPED_TRACE(testing::Message()
+                         << "car" << car << ", eye " << v[0] << ", " << v[1] << ", " << v[2]);
+            const Vec3 eye = f.world(v), at = f.world({0, 1, 0});
+            glMatrixMode(GL_PROJECTION);
+            glLoadIdentity();
+            gluPerspective(45, 1, 0.5, 10);
+            glMatrixMode(GL_MODELVIEW);
+            glLoadIdentity();
+            gluLookAt(eye[0], eye[1], eye[2], at[0], at[1], at[2], f.forward[0], 0, f.forward[2]);
+            GLfloat light[4] = {-5, 15, 5, 0};
+            glLightfv(GL_LIGHT0, GL_POSITION, light);
+            glEnable(GL_LIGHTING);
+            glEnable(GL_LIGHT0);
+            glEnable(GL_DEPTH_TEST);
+            glClearColor(1, 1, 1, 0);
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+            draw_car(car, car == 1 ? PAINT_BLUE : PAINT_RED);
+            int cream = 0, probes = 0;
+            for (double side : {1.0, -1.0}) {
+                for (double x = 0; x <= 10; x += 0.05) {
+                    const double chine = 2.5 + (x + 8) * 0.5 / 21.8;
+                    const double inner = 2.5 - (x + 8) * 0.25 / 19;
+                    const auto c = seen_at(f, {x, 1, side * (chine + inner) / 2});
+                    cream += c[0] > 0.35f && c[1] > 0.35f && c[2] < 0.85f * c[0] ? 1 : 0;
+                    ++probes;
+                }
+            }
+            EXPECT_EQ(cream, 0) << "cream at " << cream << " of " << probes << " points";
+        }
+    }
+}
+
 TEST_F(CarModelsGl, TexturingLeftOnReachesTheSingleSeaterOnlyUpToTheRearWingTopPlate) {
     // A black texture, bound and enabled as a careless caller might leave it:
     // whatever it reaches turns black, whatever it misses keeps its colour.
