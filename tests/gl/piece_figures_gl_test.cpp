@@ -1,0 +1,342 @@
+// A few figures of every piece the scene and the car models draw, worked out
+// from the design's numbers, against what GL is given: the primitives of each
+// piece in drawing order (captured in feedback mode), their bounding box, the
+// area they cover and the material they are drawn in. With no light on and a
+// global ambient light of one, a lit vertex comes back in exactly its
+// material's ambient colour (and its diffuse alpha), so the capture also
+// shows the material current at every vertex.
+#include <GL/gl.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "cars/car_drawing.h"
+#include "cars/car_models.h"
+#include "render/environment.h"
+#include "tests/gl/feedback_capture.h"
+#include "tests/gl/gl_window.h"
+
+namespace {
+
+constexpr double PI = 3.14159265358979323846;
+constexpr double SKIP = std::numeric_limits<double>::quiet_NaN();
+constexpr int THE_REST = -1;
+
+using Rgba = std::array<float, 4>;
+
+// What one piece must show. `primitives` counts triangles (a polygon of n
+// corners arrives as n - 2) or lines; THE_REST takes what is left. `area` is
+// the size of the piece seen face on: the length of the sum of its
+// triangles' vector areas, which for any split of an outline equals the
+// outline's own (half the length of the sum of p[i] x p[i + 1]), flat or
+// bent; for lines it is their total length. `surface` is the sum of the
+// triangles' areas, for closed and curved shapes. NaN skips a figure.
+struct Row {
+    const char* name;
+    int primitives;
+    Point low, high;
+    double area;
+    double surface;
+    Rgba colour;
+    float box_tolerance = 0.002f;
+};
+
+struct Measured {
+    int primitives = 0;
+    Point low{1e9f, 1e9f, 1e9f}, high{-1e9f, -1e9f, -1e9f};
+    double area = 0, surface = 0, length = 0;
+    int off_colour = 0;
+};
+
+using Units = std::function<Point(const Point&)>;
+
+std::array<double, 3> minus(const Point& a, const Point& b) {
+    return {a[0] - b[0], a[1] - b[1], a[2] - b[2]};
+}
+
+std::array<double, 3> cross(const std::array<double, 3>& a, const std::array<double, 3>& b) {
+    return {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
+}
+
+double length(const std::array<double, 3>& a) {
+    return std::sqrt(a[0] * a[0] + a[1] * a[1] + a[2] * a[2]);
+}
+
+bool near_colour(const std::array<float, 4>& got, const Rgba& want) {
+    for (int k = 0; k < 4; ++k) {
+        if (std::fabs(got[k] - want[k]) > 2e-3f) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Takes the rows' primitives in turn from the capture and checks each row.
+void expect_rows(const std::vector<CapturedPrimitive>& captured, const std::vector<Row>& rows,
+                 const Units& units) {
+    std::size_t next = 0;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const std::size_t count =
+            row.primitives == THE_REST ? captured.size() - next : std::size_t(row.primitives);
+        ASSERT_LE(next + count, captured.size()) << "the capture ends early";
+        Measured m;
+        std::array<double, 3> vector_area{0, 0, 0};
+        for (std::size_t i = next; i < next + count; ++i) {
+            const CapturedPrimitive& p = captured[i];
+            std::vector<Point> at;
+            for (const CapturedVertex& v : p.vertices) {
+                at.push_back(units(v.at));
+                for (int k = 0; k < 3; ++k) {
+                    m.low[k] = std::min(m.low[k], at.back()[k]);
+                    m.high[k] = std::max(m.high[k], at.back()[k]);
+                }
+                m.off_colour += near_colour(v.colour, row.colour) ? 0 : 1;
+            }
+            if (p.kind == GL_POLYGON_TOKEN && at.size() == 3) {
+                const auto twice = cross(minus(at[1], at[0]), minus(at[2], at[0]));
+                for (int k = 0; k < 3; ++k) {
+                    vector_area[k] += twice[k] / 2;
+                }
+                m.surface += length(twice) / 2;
+            } else if (p.kind == GL_LINE_TOKEN) {
+                m.length += length(minus(at[1], at[0]));
+            }
+        }
+        next += count;
+        const bool lines = count > 0 && captured[next - 1].kind == GL_LINE_TOKEN;
+        m.area = lines ? m.length : length(vector_area);
+        for (int k = 0; k < 3; ++k) {
+            EXPECT_NEAR(m.low[k], row.low[k], row.box_tolerance) << "lowest along axis " << k;
+            EXPECT_NEAR(m.high[k], row.high[k], row.box_tolerance) << "highest along axis " << k;
+        }
+        if (!std::isnan(row.area)) {
+            EXPECT_NEAR(m.area, row.area, 2e-3 + 2e-5 * row.area) << "area seen face on";
+        }
+        if (!std::isnan(row.surface)) {
+            EXPECT_NEAR(m.surface, row.surface, 2e-3 + 2e-5 * row.surface) << "surface";
+        }
+        EXPECT_EQ(m.off_colour, 0) << "vertices not in the row's colour";
+    }
+    EXPECT_EQ(next, captured.size()) << "primitives beyond the last row";
+}
+
+// Lit vertices come back in their material's ambient colour.
+template <typename Draw>
+std::vector<CapturedPrimitive> capture_in_material_colours(Draw draw) {
+    const GLfloat one[4] = {1, 1, 1, 1};
+    const GLfloat usual[4] = {0.2f, 0.2f, 0.2f, 1};
+    glLightModelfv(GL_LIGHT_MODEL_AMBIENT, one);
+    glDisable(GL_LIGHT0);
+    glEnable(GL_LIGHTING);
+    auto captured = capture(draw);
+    glLightModelfv(GL_LIGHT_MODEL_AMBIENT, usual);
+    glDisable(GL_LIGHTING);
+    return captured;
+}
+
+// Sides of a polygonal cylinder of `slices` round a circle of radius r.
+double cylinder_side(double r, double height, int slices) {
+    return slices * 2 * r * std::sin(PI / slices) * height;
+}
+
+double box_surface(double a, double b, double c) {
+    return 2 * (a * b + b * c + c * a);
+}
+
+// ---------------------------------------------------------------------------
+// Car models, in model units (the draws' own 0.05 scale undone; the coupe in
+// its drawing frame, 15 units aft of model space).
+
+constexpr Rgba BLUE_BODY = {0.1f, 0, 0.8f, 0};
+constexpr Rgba RED_BODY = {0.8f, 0, 0.1f, 0};
+constexpr Rgba DECK = {1, 1, 0.6f, 0};
+constexpr Rgba DARK = {0.02f, 0.02f, 0.02f, 0};
+constexpr Rgba GLASS = {0.8f, 0.8f, 0.8f, 0};
+constexpr Rgba GREEN_HELMET = {0, 0.8f, 0, 0};
+constexpr Rgba YELLOW_HELMET = {0.8f, 0.8f, 0, 0};
+
+// The model is drawn under a scale of 10, which keeps it inside the capture
+// box; the captured points are then doubled back into model units.
+constexpr float CAR_CAPTURE_SCALE = 10;
+
+Point model_units(const Point& p, float shift) {
+    const float back = 1 / (CAR_CAPTURE_SCALE * CAR_MODEL_SCALE);
+    return {p[0] * back + shift, p[1] * back, p[2] * back};
+}
+
+// A wheel's torus: a tube of radius 1 round a circle of radius 1.5, ten sides
+// and ten rings with corners every 36 degrees round both circles from 0,
+// widened by `width` along z. Its corners reach 2.5 along x, but only
+// 2.5 sin 72 along y and width sin 72 along z.
+Row wheel(const char* name, Point centre, float width) {
+    const auto up = static_cast<float>(2.5 * std::sin(0.4 * PI));
+    const auto across = static_cast<float>(width * std::sin(0.4 * PI));
+    return {name,
+            2 * 10 * 10,
+            {centre[0] - 2.5f, centre[1] - up, centre[2] - across},
+            {centre[0] + 2.5f, centre[1] + up, centre[2] + across},
+            SKIP,
+            SKIP,
+            DARK};
+}
+
+std::vector<Row> primary_rows(const Rgba& body, const Rgba& helmet) {
+    return {
+        {"engine cover top", 4, {0, 1, -1.25f}, {13, 4, 1.25f}, 33.3542, SKIP, body},
+        {"engine cover flanks", 4, {0, 1, -2.25f}, {13, 3, 2.25f}, 52.8216, SKIP, body},
+        {"left side skin", 16, {-15.25f, -0.5f, 0.25f}, {13.8f, 4, 5.5f}, 61.4915, SKIP, body},
+        {"right side skin", 16, {-15.25f, -0.5f, -5.5f}, {13.8f, 4, -0.25f}, 61.4915, SKIP, body},
+        {"nose top", 4, {-15.25f, -0.5f, -1}, {-6.5f, 3.75f, 1}, 11.2391, SKIP, body},
+        {"right side pod face", 5, {3, -1.5f, -5.5f}, {9.75f, 1.2f, -3.25f}, 18.1351, SKIP, body},
+        {"left side pod face", 5, {3, -1.5f, 3.25f}, {9.75f, 1.2f, 5.5f}, 18.1351, SKIP, body},
+        {"left nose side", 11, {-15.5f, -1, 0}, {3, 1.1f, 3.25f}, 34.3435, SKIP, body},
+        {"right nose side", 11, {-15.5f, -1, -3.25f}, {3, 1.1f, 0}, 34.3435, SKIP, body},
+        {"front wing, left lower", 2, {-14, -0.8f, 1.75f}, {-11, -0.8f, 5.5f}, 10.875, SKIP, body},
+        {"front wing, left upper", 2, {-14, -0.6f, 1.75f}, {-11, -0.6f, 5.5f}, 10.875, SKIP, body},
+        {"front wing, right lower",
+         2,
+         {-14, -0.8f, -5.5f},
+         {-11, -0.8f, -1.75f},
+         10.875,
+         SKIP,
+         body},
+        {"front wing, right upper",
+         2,
+         {-14, -0.6f, -5.5f},
+         {-11, -0.6f, -1.75f},
+         10.875,
+         SKIP,
+         body},
+        {"rear wing top plate", 2, {14, 4.7f, -4.5f}, {17, 4.7f, 4.5f}, 27, SKIP, body},
+        {"rear wing lower plate", 2, {16, 0.5f, -4.25f}, {17, 0.5f, 4.25f}, 8.5, SKIP, body},
+        {"right end plate", 3, {14, 0.5f, -3.75f}, {17, 4.5f, -3.75f}, 10.5, SKIP, body},
+        {"left end plate", 3, {14, 0.5f, 3.75f}, {17, 4.5f, 3.75f}, 10.5, SKIP, body},
+        {"right roll-hoop fin", 2, {0, 4, -0.5f}, {1, 5, -0.5f}, 0.7, SKIP, body},
+        {"left roll-hoop fin", 2, {0, 4, 0.5f}, {1, 5, 0.5f}, 0.7, SKIP, body},
+        {"windscreen", 2, {-6.5f, 2.75f, -1.5f}, {-5.5f, 3.75f, 1.5f}, 3.5355, SKIP, body},
+        // 25 corners once the repeated nose point is merged; drawn 0.02 under
+        // the skins whose edges it shares.
+        {"deck", 23, {-15.5f, -0.52f, -5.5f}, {13.8f, 1.18f, 5.5f}, 188.3193, SKIP, DECK},
+        {"rear wing under plate", 2, {14, 4.5f, -4.25f}, {17, 4.5f, 4.25f}, 25.5, SKIP, DARK},
+        {"cockpit opening", 2, {-5.5f, 3, -2}, {0, 3, 2}, 17.875, SKIP, DARK},
+        // Open cylinders of radius 0.5, 50 slices and 10 stacks, along +z.
+        {"rear axle",
+         2 * 50 * 10,
+         {12, -0.5f, -9},
+         {13, 0.5f, 9},
+         SKIP,
+         cylinder_side(0.5, 18, 50),
+         DARK},
+        {"front axle",
+         2 * 50 * 10,
+         {-8.5f, -0.5f, -7},
+         {-7.5f, 0.5f, 7.5f},
+         SKIP,
+         cylinder_side(0.5, 14.5, 50),
+         DARK},
+        {"gearbox",
+         12,
+         {12.25f, -0.375f, -0.75f},
+         {16.75f, 0.375f, 0.75f},
+         SKIP,
+         box_surface(4.5, 0.75, 1.5),
+         DARK},
+        wheel("front right wheel", {-8, 0, -6.5f}, 2),
+        wheel("front left wheel", {-8, 0, 6.5f}, 2),
+        wheel("rear right wheel", {12.5f, 0, -7}, 2.5f),
+        wheel("rear left wheel", {12.5f, 0, 7}, 2.5f),
+        // A sphere of radius 2, 50 slices and 10 stacks, squeezed to 3 x 4 x 3.
+        {"helmet", 2 * 50 * 10, {-4, 1.5f, -1.5f}, {-1, 5.5f, 1.5f}, SKIP, SKIP, helmet, 0.005f},
+    };
+}
+
+std::vector<Row> alternate_rows(const Rgba& body) {
+    return {
+        // 55 corners, 47 and 43 once the repeated first point is merged.
+        {"left flank", 53, {0.8f, 0, 0}, {29, 4.6f, 6.5f}, 74.3678, SKIP, body},
+        {"right flank", 53, {0.8f, 0, -6.5f}, {29, 4.6f, 0}, 74.3678, SKIP, body},
+        {"rear deck", 45, {17.75f, 3.8f, -6.5f}, {29, 5.9f, 6.5f}, 54.5806, SKIP, body},
+        {"left tail corner face", 4, {27, 1, 3.5f}, {29, 3.8f, 6.4f}, 11.4427, SKIP, body},
+        {"right tail corner face", 4, {27, 1, -6.4f}, {29, 3.8f, -3.5f}, 11.4427, SKIP, body},
+        {"roof", 4, {14, 7, -3.5f}, {20, 7, 3.5f}, 41.65, SKIP, body},
+        {"bonnet", 41, {2, 2.8f, -6.5f}, {10.8f, 4.2f, 6.5f}, 81.4853, SKIP, body},
+        {"left windscreen pillar", 3, {10.5f, 4.1f, 3.2f}, {14.1f, 6.9f, 5.7f}, 2.7364, SKIP, body},
+        {"right windscreen pillar",
+         3,
+         {10.5f, 4.1f, -5.7f},
+         {14.1f, 6.9f, -3.2f},
+         2.7364,
+         SKIP,
+         body},
+        {"left door pillar", 3, {16.8f, 4, 3.4f}, {18.2f, 6.9f, 6.4f}, 1.669, SKIP, body},
+        {"right door pillar", 3, {16.8f, 4, -6.4f}, {18.2f, 6.9f, -3.4f}, 1.669, SKIP, body},
+        {"left rear pillar", 3, {19, 4, 3.4f}, {28, 6.9f, 5.5f}, 12.5801, SKIP, body},
+        {"right rear pillar", 3, {19, 4, -5.5f}, {28, 6.9f, -3.4f}, 12.5801, SKIP, body},
+        {"rear window trim",
+         12,
+         {25.05f, 5.95f, -4.6f},
+         {25.15f, 6.25f, 4.6f},
+         SKIP,
+         box_surface(0.1, 0.3, 9.2),
+         body},
+        {"rear window", 4, {19.9f, 5.8f, -4.6f}, {25, 7, 4.6f}, 41.9905, SKIP, GLASS},
+        {"windscreen", 4, {9, 4, -5}, {14.1f, 6.9f, 5}, 43.8275, SKIP, GLASS},
+        {"left side window", 3, {10.5f, 4.1f, 3.25f}, {21, 6.95f, 5.45f}, 28.3201, SKIP, GLASS},
+        {"right side window", 3, {10.5f, 4.1f, -5.45f}, {21, 6.95f, -3.25f}, 28.3201, SKIP, GLASS},
+        {"tail panel", 3, {27, 1, -3.5f}, {27, 3.8f, 3.5f}, 19.6, SKIP, DARK},
+        {"left spoiler support", 5, {25, 4.5f, 4}, {30, 6.8f, 4}, 4.5938, SKIP, DARK},
+        {"right spoiler support", 5, {25, 4.5f, -4}, {30, 6.8f, -4}, 4.5938, SKIP, DARK},
+        {"spoiler", 12, {28, 6.625f, -4}, {30, 6.875f, 4}, SKIP, box_surface(2, 0.25, 8), DARK},
+        wheel("front right wheel", {7.75f, 1.25f, -6.5f}, 1.2f),
+        wheel("front left wheel", {7.75f, 1.25f, 6.5f}, 1.2f),
+        wheel("rear right wheel", {23, 1.25f, -6.5f}, 1.25f),
+        wheel("rear left wheel", {23, 1.25f, 6.5f}, 1.25f),
+    };
+}
+
+class PieceFiguresGl : public testing::Test {
+protected:
+    void SetUp() override {
+        primary_model.wheel_spin = alternate_model.wheel_spin = 0;
+        environment.track_textured = environment.surface_textured = 0;
+        environment.buildings_textured = environment.signs_textured = 0;
+        environment.spin_angle = 0;
+        glDisable(GL_TEXTURE_2D);
+    }
+};
+
+TEST_F(PieceFiguresGl, SingleSeaterPiecesInBothPaints) {
+    struct Paint {
+        int paint;
+        Rgba body, helmet;
+    };
+    for (const Paint& p :
+         {Paint{PAINT_BLUE, BLUE_BODY, GREEN_HELMET}, Paint{PAINT_RED, RED_BODY, YELLOW_HELMET}}) {
+        SCOPED_TRACE(p.paint == PAINT_BLUE ? "blue" : "red");
+        const auto captured = capture_in_material_colours([&] {
+            glScalef(CAR_CAPTURE_SCALE, CAR_CAPTURE_SCALE, CAR_CAPTURE_SCALE);
+            primary_model.draw(p.paint, 0);
+        });
+        expect_rows(captured, primary_rows(p.body, p.helmet),
+                    [](const Point& at) { return model_units(at, 0); });
+    }
+}
+
+TEST_F(PieceFiguresGl, CoupePiecesInBothPaints) {
+    for (int paint : {PAINT_BLUE, PAINT_RED}) {
+        SCOPED_TRACE(paint == PAINT_BLUE ? "blue" : "red");
+        const auto captured = capture_in_material_colours([&] {
+            glScalef(CAR_CAPTURE_SCALE, CAR_CAPTURE_SCALE, CAR_CAPTURE_SCALE);
+            alternate_model.draw(paint, 0);
+        });
+        expect_rows(captured, alternate_rows(paint == PAINT_BLUE ? BLUE_BODY : RED_BODY),
+                    [](const Point& at) { return model_units(at, 15); });
+    }
+}
+
+}  // namespace
