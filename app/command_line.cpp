@@ -28,6 +28,16 @@ const char DEMO_USAGE[] =
     "                  race\n"
     "  --pictures DIR  read the picture files from DIR instead of the current\n"
     "                  folder\n"
+    "  --record FILE   write the race to FILE as it goes: the seed, every key,\n"
+    "                  mouse motion, menu choice and window size, each with\n"
+    "                  the tick it came before, and the frames drawn between\n"
+    "                  ticks. FILE is on disk at every tick\n"
+    "  --replay FILE   play back a race recorded with --record, exactly: the\n"
+    "                  same seed, every input at its tick, every frame as\n"
+    "                  drawn. Only Esc and the camera keys (the digits, F1 to\n"
+    "                  F12, Insert, Home and the arrow keys) act during it; at\n"
+    "                  its end the race goes on live. With --record too, the\n"
+    "                  new recording holds the replayed race and what follows\n"
     "  --help          show this text and exit\n"
     "  --version       show the version and exit\n"
     "\n"
@@ -36,7 +46,8 @@ const char DEMO_USAGE[] =
     "-iconic, -sync, -direct, -indirect, -gldebug.\n"
     "\n"
     "Exit status: 0 after Esc or Exit Program, 1 when a picture file cannot\n"
-    "be read, 2 for a bad command line.\n";
+    "be read, 2 for a bad command line, a file named on it that cannot be\n"
+    "used, or a malformed replay file (refused as FILE:LINE: reason).\n";
 
 const char DEMO_VERSION_LINE[] = "dravelle " DRAVELLE_VERSION;
 
@@ -82,16 +93,17 @@ DemoCommandLine bad_usage(const std::string& error) {
     return parsed;
 }
 
-// The option that takes `name`'s value, or null when it takes none.
-std::string* value_slot(const std::string& name, DemoOptions& options, std::string& seed_text) {
-    if (name == "--seed") {
-        return &seed_text;
-    }
-    if (name == "--pictures") {
-        return &options.pictures_dir;
-    }
-    return nullptr;
-}
+// The options that take a value, and where the value goes.
+struct ValueOption {
+    const char* name;
+    std::string DemoOptions::*slot;
+};
+
+constexpr ValueOption VALUE_OPTIONS[] = {
+    {"--pictures", &DemoOptions::pictures_dir},
+    {"--record", &DemoOptions::record_path},
+    {"--replay", &DemoOptions::replay_path},
+};
 
 }  // namespace
 
@@ -99,8 +111,8 @@ DemoCommandLine parse_demo_command_line(int argc, const char* const* argv) {
     DemoCommandLine parsed;
     DemoOptions& options = parsed.options;
     std::string seed_text;
-    bool given_seed = false;
-    bool given_pictures = false;
+    // Which options have been given: the seed, then VALUE_OPTIONS' order.
+    bool given[1 + sizeof VALUE_OPTIONS / sizeof VALUE_OPTIONS[0]] = {};
 
     for (int i = 1; i < argc; ++i) {
         const std::string argument = argv[i];
@@ -136,18 +148,28 @@ DemoCommandLine parse_demo_command_line(int argc, const char* const* argv) {
             return parsed;
         }
 
-        std::string* slot = value_slot(name, options, seed_text);
+        std::string* slot = nullptr;
+        bool* given_before = nullptr;
+        if (name == "--seed") {
+            slot = &seed_text;
+            given_before = &given[0];
+        }
+        for (std::size_t k = 0; k < sizeof VALUE_OPTIONS / sizeof VALUE_OPTIONS[0]; ++k) {
+            if (name == VALUE_OPTIONS[k].name) {
+                slot = &(options.*VALUE_OPTIONS[k].slot);
+                given_before = &given[1 + k];
+            }
+        }
         if (slot == nullptr) {
             if (!argument.empty() && argument[0] == '-') {
                 return bad_usage("unknown option '" + name + "'");
             }
             return bad_usage("unexpected argument '" + argument + "'");
         }
-        bool& given = name == "--seed" ? given_seed : given_pictures;
-        if (given) {
+        if (*given_before) {
             return bad_usage(name + " given twice");
         }
-        given = true;
+        *given_before = true;
         if (has_inline_value) {
             *slot = inline_value;
         } else if (i + 1 < argc) {
@@ -165,6 +187,9 @@ DemoCommandLine parse_demo_command_line(int argc, const char* const* argv) {
             }
             options.seed_given = true;
         }
+    }
+    if (options.seed_given && !options.replay_path.empty()) {
+        return bad_usage("--seed cannot go with --replay, whose file holds the seed");
     }
     return parsed;
 }

@@ -10,7 +10,7 @@
 
 #include "app/command_line.h"
 #include "app/picture_folder.h"
-#include "app/simulation_tick.h"
+#include "app/replay/race_session.h"
 #include "app/startup.h"
 #include "render/scene_passes.h"
 
@@ -25,8 +25,16 @@ int main(int argc, char** argv) {
     // What glutInit leaves of the command line is the demo's own.
     const DemoOptions options = parse_demo_command_line(argc, argv).options;
 
-    // The pictures are read from the working directory from here on.
+    // The record and replay files are named from where the demo started, so
+    // they are opened before it moves to the pictures folder.
     std::string error;
+    unsigned int seed = 0;
+    if (!open_race_files(options, static_cast<unsigned int>(std::time(nullptr)), seed, error)) {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        return EXIT_USAGE;
+    }
+
+    // The pictures are read from the working directory from here on.
     if (!enter_pictures_folder(picture_folder_for(options.pictures_dir), error)) {
         std::fprintf(stderr, "dravelle: %s\n", error.c_str());
         return EXIT_USAGE;
@@ -34,12 +42,10 @@ int main(int argc, char** argv) {
 
     glutInitDisplayMode(startup_display_mode());
     init_start_state();
-    const unsigned int seed =
-        options.seed_given ? options.seed : static_cast<unsigned int>(std::time(nullptr));
     std::srand(seed);
 
     create_windows();
-    glutIdleFunc(simulation_tick);
+    glutIdleFunc(race_idle);
 
     build_shadow_matrix(shadow_matrix, shadow_plane, light_position);
 

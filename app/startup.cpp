@@ -5,6 +5,7 @@
 #include "app/display.h"
 #include "app/input.h"
 #include "app/menu.h"
+#include "app/replay/race_session.h"
 #include "app/shell_state.h"
 #include "sim/car_state.h"
 
@@ -60,19 +61,21 @@ void init_start_state() {
 
 void create_windows() {
     // The driver window takes no input and has no menu.
+    // Every callback goes through the race session, which records it or,
+    // during a replay, stands in for it.
     driver_window = create_window(DRIVER_WINDOW);
-    glutDisplayFunc(display);
-    glutReshapeFunc(reshape);
+    glutDisplayFunc(race_display);
+    glutReshapeFunc(race_reshape);
 
     main_window = create_window(MAIN_WINDOW);
-    glutDisplayFunc(display);
-    glutReshapeFunc(reshape);
-    glutMotionFunc(handle_mouse_motion);
-    glutKeyboardFunc(handle_key);
-    glutSpecialFunc(handle_special_key);
+    glutDisplayFunc(race_display);
+    glutReshapeFunc(race_reshape);
+    glutMotionFunc(race_mouse_motion);
+    glutKeyboardFunc(race_key);
+    glutSpecialFunc(race_special_key);
 
     // The main window is current, so the menu belongs to it.
-    glutCreateMenu(handle_menu);
+    glutCreateMenu(race_menu);
     for (const MenuEntry& entry : MENU_ENTRIES) {
         glutAddMenuEntry(entry.label, entry.value);
     }

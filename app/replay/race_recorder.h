@@ -1,0 +1,55 @@
+// Writes a race log as the race goes: every input and the frames drawn
+// between ticks, on disk at every tick.
+//
+// The file ends in a line "T tick" that says how far the race has run. It is
+// rewritten in place at each tick, and the next lines written replace it, so
+// the ticks of a quiet stretch cost no lines: the log grows with the inputs,
+// not with time. Each write puts whole lines on disk in one call, so a kill
+// never leaves half a line.
+#pragma once
+
+#include <string>
+
+#include "app/replay/race_log_format.h"
+
+class RaceRecorder {
+public:
+    RaceRecorder() = default;
+    RaceRecorder(const RaceRecorder&) = delete;
+    RaceRecorder& operator=(const RaceRecorder&) = delete;
+    ~RaceRecorder();
+
+    // Creates (or empties) `path` and writes the header. False with `error`
+    // set when the file cannot be written.
+    bool open(const std::string& path, unsigned int seed, std::string& error);
+    bool is_open() const { return fd_ >= 0; }
+
+    // An input, stamped with the ticks run so far; on disk at once.
+    void note_input(RaceEvent event);
+    // `window` has drawn a frame.
+    void note_frame(RaceWindow window);
+    // The race has run one more tick: the frames since the last one are
+    // written where they differ from the pattern, and the count goes to disk.
+    void note_tick();
+
+    long long ticks() const { return ticks_; }
+
+private:
+    void append(const RaceEvent& event);
+    // Writes the pending lines and the closing tick line over the last one.
+    void write_out();
+    // Frames drawn before an input of the same tick, or a window drawn twice,
+    // go into the log one line each.
+    void spell_out_frames();
+
+    int fd_ = -1;
+    std::string path_;
+    long long ticks_ = 0;
+    // End of the lines that stay; the closing tick line follows.
+    long long kept_end_ = 0;
+    std::string pending_;
+    FramePattern pattern_ = STEADY_FRAMES;
+    // This tick's frames, until spelt out.
+    FramePattern frames_;
+    bool frames_spelt_out_ = false;
+};

@@ -1,0 +1,242 @@
+#include "app/replay/race_session.h"
+
+#include <GL/glut.h>
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <memory>
+
+#include "app/display.h"
+#include "app/input.h"
+#include "app/menu.h"
+#include "app/replay/race_recorder.h"
+#include "app/replay/replay_cursor.h"
+#include "app/shell_state.h"
+#include "app/simulation_tick.h"
+
+namespace {
+
+RaceRecorder recorder;
+
+// The replay, while one runs.
+RaceLog replay_log;
+std::unique_ptr<ReplayCursor> replay_cursor;
+std::string replay_name;
+
+constexpr int CAMERA_SPECIAL_KEYS[] = {
+    GLUT_KEY_F1,     GLUT_KEY_F2,   GLUT_KEY_F3, GLUT_KEY_F4,   GLUT_KEY_F5,   GLUT_KEY_F6,
+    GLUT_KEY_F7,     GLUT_KEY_F8,   GLUT_KEY_F9, GLUT_KEY_F10,  GLUT_KEY_F11,  GLUT_KEY_F12,
+    GLUT_KEY_INSERT, GLUT_KEY_HOME, GLUT_KEY_UP, GLUT_KEY_DOWN, GLUT_KEY_LEFT, GLUT_KEY_RIGHT,
+};
+
+RaceWindow current_window() {
+    return glutGetWindow() == driver_window ? RaceWindow::driver : RaceWindow::main;
+}
+
+int window_id(RaceWindow window) {
+    return window == RaceWindow::driver ? driver_window : main_window;
+}
+
+bool same_file(const std::string& a, const std::string& b) {
+    struct stat sa {};
+    struct stat sb {};
+    return stat(a.c_str(), &sa) == 0 && stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
+           sa.st_ino == sb.st_ino;
+}
+
+// ---------------------------------------------------------------------------
+// Inputs, live or from the log: into the recording, then to the shell
+// ---------------------------------------------------------------------------
+
+void apply_input(const RaceEvent& event) {
+    recorder.note_input(event);
+    glutSetWindow(main_window);
+    switch (event.kind) {
+        case RaceEventKind::key:
+            handle_key(static_cast<unsigned char>(event.code), 0, 0);
+            break;
+        case RaceEventKind::special:
+            handle_special_key(event.code, 0, 0);
+            break;
+        case RaceEventKind::motion:
+            handle_mouse_motion(event.x, event.y);
+            break;
+        case RaceEventKind::menu:
+            handle_menu(event.code);
+            break;
+        default:
+            break;
+    }
+}
+
+RaceEvent input(RaceEventKind kind, int code, int x = 0, int y = 0) {
+    RaceEvent event;
+    event.kind = kind;
+    event.code = code;
+    event.x = x;
+    event.y = y;
+    return event;
+}
+
+void draw_frame(RaceWindow window) {
+    glutSetWindow(window_id(window));
+    display();
+    recorder.note_frame(window);
+}
+
+void run_tick() {
+    simulation_tick();
+    recorder.note_tick();
+}
+
+// ---------------------------------------------------------------------------
+// Replay
+// ---------------------------------------------------------------------------
+
+void finish_replay() {
+    std::fprintf(stderr, "dravelle: the replay '%s' ended after tick %lld; the race goes on live\n",
+                 replay_name.c_str(), replay_cursor->ticks());
+    replay_cursor.reset();
+    // The windows draw themselves again.
+    for (int window : {driver_window, main_window}) {
+        glutPostWindowRedisplay(window);
+    }
+}
+
+// The window sizes of the recording; the resize comes back as a reshape.
+void resize_as_recorded(const RaceEvent& event) {
+    glutSetWindow(window_id(event.window));
+    if (glutGet(GLUT_WINDOW_WIDTH) != event.x || glutGet(GLUT_WINDOW_HEIGHT) != event.y) {
+        glutReshapeWindow(event.x, event.y);
+    }
+}
+
+// One tick of the log: its inputs and frames, then the tick itself.
+void replay_one_tick() {
+    for (;;) {
+        const ReplayStep step = replay_cursor->next();
+        switch (step.kind) {
+            case ReplayStepKind::input:
+                if (ends_the_program(*step.event)) {
+                    // Where the recording quit, the replay hands over.
+                    finish_replay();
+                    return;
+                }
+                if (step.event->kind == RaceEventKind::reshape) {
+                    resize_as_recorded(*step.event);
+                } else {
+                    apply_input(*step.event);
+                }
+                break;
+            case ReplayStepKind::frame:
+                draw_frame(step.window);
+                break;
+            case ReplayStepKind::tick:
+                run_tick();
+                return;
+            case ReplayStepKind::end:
+                finish_replay();
+                return;
+        }
+    }
+}
+
+}  // namespace
+
+bool open_race_files(const DemoOptions& options, unsigned int clock_seed, unsigned int& seed,
+                     std::string& error) {
+    seed = options.seed_given ? options.seed : clock_seed;
+    if (!options.replay_path.empty()) {
+        if (!read_race_log_file(options.replay_path, replay_log, error)) {
+            return false;
+        }
+        if (!options.record_path.empty() && same_file(options.replay_path, options.record_path)) {
+            error =
+                "dravelle: --record and --replay name the same file, '" + options.record_path + "'";
+            return false;
+        }
+        seed = replay_log.seed;
+        replay_cursor = std::make_unique<ReplayCursor>(replay_log);
+        replay_name = options.replay_path;
+    }
+    if (!options.record_path.empty() && !recorder.open(options.record_path, seed, error)) {
+        return false;
+    }
+    return true;
+}
+
+bool replay_running() {
+    return replay_cursor != nullptr;
+}
+
+bool acts_during_replay(bool special, int key) {
+    if (special) {
+        for (int camera_key : CAMERA_SPECIAL_KEYS) {
+            if (key == camera_key) {
+                return true;
+            }
+        }
+        return false;
+    }
+    return key == ESC_KEY || (key >= '0' && key <= '9');
+}
+
+// ---------------------------------------------------------------------------
+// The callbacks
+// ---------------------------------------------------------------------------
+
+void race_display() {
+    // During a replay the log says which frames are drawn, and the idle
+    // callback draws them.
+    if (replay_running()) {
+        return;
+    }
+    display();
+    recorder.note_frame(current_window());
+}
+
+void race_reshape(int width, int height) {
+    RaceEvent event;
+    event.kind = RaceEventKind::reshape;
+    event.window = current_window();
+    event.x = width;
+    event.y = height;
+    recorder.note_input(event);
+    reshape(width, height);
+}
+
+void race_key(unsigned char key, int, int) {
+    if (replay_running() && !acts_during_replay(false, key)) {
+        return;
+    }
+    apply_input(input(RaceEventKind::key, key));
+}
+
+void race_special_key(int key, int, int) {
+    if (replay_running() && !acts_during_replay(true, key)) {
+        return;
+    }
+    apply_input(input(RaceEventKind::special, key));
+}
+
+void race_mouse_motion(int x, int y) {
+    if (replay_running()) {
+        return;
+    }
+    apply_input(input(RaceEventKind::motion, 0, x, y));
+}
+
+void race_menu(int value) {
+    if (replay_running() && value != EXIT_CHOICE) {
+        return;
+    }
+    apply_input(input(RaceEventKind::menu, value));
+}
+
+void race_idle() {
+    if (replay_running()) {
+        replay_one_tick();
+    } else {
+        run_tick();
+    }
+}

@@ -1,0 +1,34 @@
+// The main loop's inputs on their way from GLUT to the callbacks of the
+// shell. Live, each goes through and, while --record runs, into the log.
+// During --replay the log drives the race instead: each idle call applies
+// one tick's inputs, draws its frames and runs the tick; of the user's own
+// inputs only Esc, Exit Program and the camera keys act, as none of them
+// changes the race.
+#pragma once
+
+#include <string>
+
+#include "app/command_line.h"
+#include "app/replay/race_log_format.h"
+
+// Opens what --record and --replay name, from the current folder, and picks
+// the race's seed: the replay's, --seed, or else `clock_seed`. False with
+// `error` set to the line to print (a malformed replay as FILE:LINE: reason)
+// when either file cannot be used.
+bool open_race_files(const DemoOptions& options, unsigned int clock_seed, unsigned int& seed,
+                     std::string& error);
+
+bool replay_running();
+
+// Whether `key` (a GLUT special key when `special`) only moves a camera or
+// quits, and so acts during a replay.
+bool acts_during_replay(bool special, int key);
+
+// GLUT callbacks: create_windows registers the window ones, main the idle one.
+void race_display();
+void race_reshape(int width, int height);
+void race_key(unsigned char key, int x, int y);
+void race_special_key(int key, int x, int y);
+void race_mouse_motion(int x, int y);
+void race_menu(int value);
+void race_idle();

@@ -1,0 +1,199 @@
+"""Record a race driven through the X server, then replay it: the replay
+prints the recorded debug lines byte for byte, every time, also while the
+user presses keys, drags the mouse and uses the menu during it. A recording
+killed mid-race is whole up to its last tick; a malformed replay file is
+refused before any window opens."""
+
+import os
+import re
+import signal
+import sys
+import tempfile
+import time
+import unittest
+
+import dravelle_e2e as e2e
+
+# car2 turned to face -x (see test_crash.py): one step right, sixteen left.
+TURN_LEFT_90 = [400, 399] + list(range(398, 382, -1))
+# car2 stopped with its centre here stands in car1's lane and is hit.
+PARK_BELOW_X = 4.45
+CRASH_ATTEMPTS = 3
+REPLAY_TIMEOUT = 150
+ENDED_RE = re.compile(r"^dravelle: the replay '.*' ended after tick (\d+); the race goes on live$",
+                      re.M)
+
+
+def log_ticks(path):
+    """The ticks a log says its race ran: the stamp of its last line."""
+    with open(path) as f:
+        return int(f.read().splitlines()[-1].split()[0])
+
+
+def stdout_bytes(program):
+    with open(program.stdout_path, "rb") as f:
+        return f.read()
+
+
+class ReplayTest(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.dir = tempfile.TemporaryDirectory(prefix="dravelle-replay-")
+        cls.log = os.path.join(cls.dir.name, "race.log")
+        cls.recorded = cls.record_session(cls.log)
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.dir.cleanup()
+
+    # -- the recorded session ----------------------------------------------
+
+    @classmethod
+    def crash(cls, program):
+        """From R: car2 turns across the start straight, stops in car1's
+        lane and waits for car1 to come round and hit it."""
+        for _ in range(CRASH_ATTEMPTS):
+            mark = program.mark()
+            program.keys("r")
+            program.wait_car1_ahead(mark)
+            program.keys("a")
+            program.drag(TURN_LEFT_90)
+            program.wait_blocks(
+                lambda b: any(x.kind == "corners" and e2e.centre(x.c2x) < PARK_BELOW_X
+                              for x in b), mark, what="car2 in car1's lane")
+            program.keys("z")
+            try:
+                program.wait_blocks(lambda b: any(x.kind == "tick" and x.collision for x in b),
+                                    mark, timeout=30, what="COLLISION")
+                return
+            except AssertionError:
+                continue
+        raise AssertionError("no crash in %d attempts" % CRASH_ATTEMPTS)
+
+    @classmethod
+    def record_session(cls, log):
+        """Drives a race with the menu, the cameras, speed, steering, a crash
+        and R, debug mode on for part of it; returns what it printed."""
+        program = e2e.Dravelle(args=["--record", log])
+        try:
+            program.wait_windows()
+            program.keys("4", "F4")
+            program.choose(e2e.MENU_SHADOWS)
+            program.choose(e2e.MENU_REFLECTIONS)
+            program.enable_debug()
+            cls.crash(program)
+            program.keys("a")  # a crashed car2 does not move
+            time.sleep(0.3)
+            program.keys("r", "a", "a")
+            program.drag([300, 310, 320, 330, 325])
+            program.keys("6", "Down")
+            program.choose(e2e.MENU_DEBUG)  # off for a while
+            time.sleep(0.5)
+            program.choose(e2e.MENU_CARS)
+            program.keys("F2", "Up")
+            mark = program.enable_debug()
+            program.wait_ticks(30, mark, timeout=20)
+            program.choose(e2e.MENU_DEBUG)  # off at the end
+            time.sleep(0.3)
+            program.keys("Escape")
+            assert program.wait_exit() == 0, program.stderr_text()
+            return stdout_bytes(program)
+        finally:
+            program.close()
+
+    # -- replays -------------------------------------------------------------
+
+    def replay(self, during=None):
+        """Replays the log to its end (doing `during` while it runs), then
+        Esc; returns the output and the tick the replay ended after."""
+        program = e2e.Dravelle(args=["--replay", self.log])
+        self.addCleanup(program.close)
+        program.wait_windows()
+        if during:
+            during(program)
+            self.assertIsNone(ENDED_RE.search(program.stderr_text()),
+                              "the replay ended before the user was done")
+        ended = e2e.wait_until(lambda: ENDED_RE.search(program.stderr_text()), REPLAY_TIMEOUT,
+                               "the end of the replay")
+        # Live from here, with debug mode off as recorded: nothing more prints.
+        time.sleep(0.3)
+        program.keys("Escape")
+        self.assertEqual(program.wait_exit(), 0)
+        return stdout_bytes(program), int(ended.group(1))
+
+    def assert_same_race(self, output, ended):
+        self.assertEqual(ended, log_ticks(self.log))
+        self.assertEqual(output, self.recorded)
+        lines = self.recorded.decode().splitlines()
+        blocks, _ = e2e.parse_blocks(lines)
+        self.assertTrue(any(b.kind == "tick" and b.collision for b in blocks))
+        sys.stderr.write("replay matched: %d ticks, %d debug lines (%d bytes), %d printed "
+                         "ticks; log %d bytes\n" %
+                         (ended, len(lines), len(output), sum(b.kind == "tick" for b in blocks),
+                          os.path.getsize(self.log)))
+
+    def test_a_replay_prints_the_recorded_lines_byte_for_byte_twice(self):
+        for run in range(2):
+            with self.subTest(run=run):
+                self.assert_same_race(*self.replay())
+
+    def test_the_users_inputs_during_a_replay_change_nothing(self):
+        def meddle(program):
+            program.keys("a", "a", "a", "r", "z", "1", "F7", "Right", "Home", "5")
+            program.drag([100, 150, 200, 150, 100])
+            program.choose(e2e.MENU_DEBUG)
+            program.choose(e2e.MENU_SHADOWS)
+            program.keys("a", "0", "Left", "9", "F1")
+            program.drag([500, 400, 300])
+        self.assert_same_race(*self.replay(meddle))
+
+
+class RecordingTest(unittest.TestCase):
+    def test_a_recording_killed_mid_race_replays_up_to_its_last_tick(self):
+        with tempfile.TemporaryDirectory(prefix="dravelle-killed-") as folder:
+            log = os.path.join(folder, "killed.log")
+            program = e2e.start_program(self, args=["--record", log, "--seed", "99"])
+            mark = program.enable_debug()
+            program.keys("a", "a")
+            program.wait_ticks(40, mark, timeout=20)
+            os.killpg(program.proc.pid, signal.SIGKILL)
+            program.wait_exit()
+            with open(log, "rb") as f:
+                text = f.read()
+            self.assertTrue(text.startswith(b"dravelle-replay 1\nseed 99\n"), text[:40])
+            self.assertTrue(text.endswith(b" tick\n"), text[-40:])
+            ticks = log_ticks(log)
+            self.assertGreaterEqual(ticks, 40)
+
+            replay = e2e.start_program(self, args=["--replay", log])
+            ended = e2e.wait_until(lambda: ENDED_RE.search(replay.stderr_text()),
+                                   REPLAY_TIMEOUT, "the end of the replay")
+            self.assertEqual(int(ended.group(1)), ticks)
+            replay.keys("Escape")
+            self.assertEqual(replay.wait_exit(), 0)
+
+    def test_a_malformed_replay_is_refused_before_any_window_opens(self):
+        cases = [
+            ("dravelle-replay 2\nseed 1\n", 1, "unknown replay format version '2'"),
+            ("dravelle-replay 1\nseed 1\n5 key 97\n3 key 97\n", 4, "ticks go backwards"),
+            ("dravelle-replay 1\nseed 1\n5 honk\n", 3, "unknown event 'honk'"),
+            ("dravelle-replay 1\nseed 1\n5 key 97\n6 mot", 4, "cut off in the middle of a line"),
+        ]
+        with tempfile.TemporaryDirectory(prefix="dravelle-bad-") as folder:
+            for text, line, reason in cases:
+                with self.subTest(reason=reason):
+                    path = os.path.join(folder, "bad.log")
+                    with open(path, "w") as f:
+                        f.write(text)
+                    program = e2e.Dravelle(args=["--replay", path])
+                    self.addCleanup(program.close)
+                    self.assertEqual(program.wait_exit(), 2)
+                    message = program.stderr_text()
+                    self.assertTrue(message.startswith("%s:%d: %s" % (path, line, reason)),
+                                    message)
+                    self.assertEqual(message.count("\n"), 1, message)
+                    self.assertEqual(e2e.search_visible("^%s$" % e2e.MAIN_TITLE), [])
+
+
+if __name__ == "__main__":
+    e2e.run_tests()
