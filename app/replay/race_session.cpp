@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "app/command_line.h"
 #include "app/display.h"
 #include "app/input.h"
 #include "app/menu.h"
@@ -48,7 +49,9 @@ bool same_file(const std::string& a, const std::string& b) {
 // Inputs, live or from the log: into the recording, then to the shell
 // ---------------------------------------------------------------------------
 
-void apply_input(const RaceEvent& event) {
+}  // namespace
+
+void apply_race_input(const RaceEvent& event) {
     recorder.note_input(event);
     glutSetWindow(main_window);
     switch (event.kind) {
@@ -68,6 +71,8 @@ void apply_input(const RaceEvent& event) {
             break;
     }
 }
+
+namespace {
 
 RaceEvent input(RaceEventKind kind, int code, int x = 0, int y = 0) {
     RaceEvent event;
@@ -125,7 +130,7 @@ void replay_one_tick() {
                 if (step.event->kind == RaceEventKind::reshape) {
                     resize_as_recorded(*step.event);
                 } else {
-                    apply_input(*step.event);
+                    apply_race_input(*step.event);
                 }
                 break;
             case ReplayStepKind::frame:
@@ -209,28 +214,28 @@ void race_key(unsigned char key, int, int) {
     if (replay_running() && !acts_during_replay(false, key)) {
         return;
     }
-    apply_input(input(RaceEventKind::key, key));
+    apply_race_input(input(RaceEventKind::key, key));
 }
 
 void race_special_key(int key, int, int) {
     if (replay_running() && !acts_during_replay(true, key)) {
         return;
     }
-    apply_input(input(RaceEventKind::special, key));
+    apply_race_input(input(RaceEventKind::special, key));
 }
 
 void race_mouse_motion(int x, int y) {
     if (replay_running()) {
         return;
     }
-    apply_input(input(RaceEventKind::motion, 0, x, y));
+    apply_race_input(input(RaceEventKind::motion, 0, x, y));
 }
 
 void race_menu(int value) {
     if (replay_running() && value != EXIT_CHOICE) {
         return;
     }
-    apply_input(input(RaceEventKind::menu, value));
+    apply_race_input(input(RaceEventKind::menu, value));
 }
 
 void race_idle() {

@@ -8,8 +8,9 @@
 
 #include <string>
 
-#include "app/command_line.h"
 #include "app/replay/race_log_format.h"
+
+struct DemoOptions;
 
 // Opens what --record and --replay name, from the current folder, and picks
 // the race's seed: the replay's, --seed, or else `clock_seed`. False with
@@ -19,6 +20,10 @@ bool open_race_files(const DemoOptions& options, unsigned int clock_seed, unsign
                      std::string& error);
 
 bool replay_running();
+
+// Hands a key, special key, motion or menu input to its callback in the main
+// window, as GLUT would, and into the recording if one runs.
+void apply_race_input(const RaceEvent& event);
 
 // Whether `key` (a GLUT special key when `special`) only moves a camera or
 // quits, and so acts during a replay.

@@ -20,6 +20,9 @@
 #include "app/display.h"
 #include "app/input.h"
 #include "app/menu.h"
+#include "app/replay/race_log_format.h"
+#include "app/replay/race_session.h"
+#include "app/replay/replay_cursor.h"
 #include "app/shell_state.h"
 #include "app/simulation_tick.h"
 #include "app/startup.h"
@@ -177,6 +180,77 @@ double draw_frame(int window) {
     return took.count();
 }
 
+// ---------------------------------------------------------------------------
+// A recorded race
+// ---------------------------------------------------------------------------
+
+int window_of(RaceWindow window) {
+    return window == RaceWindow::driver ? driver_window : main_window;
+}
+
+void press_camera_keys(const SnapshotOptions& options) {
+    glutSetWindow(main_window);
+    for (const KeyStroke& key : options.camera_keys) {
+        if (key.special) {
+            handle_special_key(key.code, 0, 0);
+        } else {
+            handle_key(static_cast<unsigned char>(key.code), 0, 0);
+        }
+    }
+}
+
+[[noreturn]] void replay_too_short(long long ended, long ticks) {
+    std::fprintf(stderr, "snapshot: the recorded race ends after tick %lld, before tick %ld\n",
+                 ended, ticks);
+    std::exit(EXIT_USAGE);
+}
+
+// The recorded race up to tick N, each input and frame as recorded, then the
+// frames of tick N up to the chosen window's, which is captured. Returns the
+// milliseconds of that frame. The windows keep the tool's sizes.
+double replay_to_tick(const RaceLog& log, const SnapshotOptions& options) {
+    const int chosen = options.window == SnapshotWindow::driver_view ? driver_window : main_window;
+    ReplayCursor cursor(log);
+    for (;;) {
+        const ReplayStep step = cursor.next();
+        const bool last_tick = cursor.ticks() == options.ticks;
+        switch (step.kind) {
+            case ReplayStepKind::input:
+                if (ends_the_program(*step.event)) {
+                    if (!last_tick) {
+                        replay_too_short(cursor.ticks(), options.ticks);
+                    }
+                    break;
+                }
+                if (step.event->kind != RaceEventKind::reshape) {
+                    apply_race_input(*step.event);
+                }
+                continue;
+            case ReplayStepKind::frame:
+                if (last_tick && window_of(step.window) == chosen) {
+                    break;
+                }
+                draw_frame(window_of(step.window));
+                continue;
+            case ReplayStepKind::tick:
+                if (cursor.ticks() > options.ticks) {
+                    break;  // tick N drew no frame of the chosen window
+                }
+                simulation_tick();
+                continue;
+            case ReplayStepKind::end:
+                if (!last_tick) {
+                    replay_too_short(cursor.ticks(), options.ticks);
+                }
+                break;
+        }
+        break;
+    }
+    press_camera_keys(options);
+    capture_next_swap = true;
+    return draw_frame(chosen);
+}
+
 }  // namespace
 
 // What the linker calls in place of glutSwapBuffers, and the real one.
@@ -206,12 +280,35 @@ int main(int argc, char** argv) {
         fail(no_display);
     }
     const std::string output = absolute_path(options.output);
+    RaceLog log;
+    if (!options.replay_path.empty()) {
+        std::string error;
+        if (!read_race_log_file(options.replay_path, log, error)) {
+            std::fprintf(stderr, "%s\n", error.c_str());
+            return EXIT_USAGE;
+        }
+    }
     if (!options.pictures_dir.empty() && chdir(options.pictures_dir.c_str()) != 0) {
         fail("cannot enter the pictures folder '" + options.pictures_dir +
              "': " + std::strerror(errno));
     }
 
-    open_windows(argv[0], options.seed);
+    const bool replay = !options.replay_path.empty();
+    open_windows(argv[0], replay ? log.seed : options.seed);
+    if (replay) {
+        const double frame_ms = replay_to_tick(log, options);
+        std::string error;
+        if (!write_png_rgb(output, captured_width, captured_height, captured_pixels, error)) {
+            fail("cannot write '" + output + "': " + error);
+        }
+        std::printf(
+            "snapshot: wrote %s: %s window, %d x %d, at tick %ld of %s; this frame took "
+            "%.1f ms\n",
+            options.output.c_str(),
+            options.window == SnapshotWindow::driver_view ? "driver" : "main", captured_width,
+            captured_height, options.ticks, options.replay_path.c_str(), frame_ms);
+        return 0;
+    }
     apply_choices(options);
 
     // The demo's loop: each window draws a frame, then the race moves on.

@@ -33,6 +33,11 @@ const char SNAPSHOT_USAGE[] =
     "                        frame late, as in the demo: use 1 or more with --fog\n"
     "  --seed N              random seed (default 1)\n"
     "  --pictures DIR        read the picture files from DIR\n"
+    "  --replay FILE         the race recorded in FILE by dravelle --record:\n"
+    "                        its seed, inputs and frames up to tick N of\n"
+    "                        --ticks N, then the frame of tick N. Goes with\n"
+    "                        --window, --camera (pressed just before that\n"
+    "                        frame) and --pictures only\n"
     "\n"
     "Menu features (each as if chosen once from the menu):\n"
     "  --surface             Toggle Surface: grass texture\n"
@@ -256,13 +261,18 @@ ParsedCommandLine parse_snapshot_options(int argc, const char* const* argv) {
         }
     };
 
+    // A replay brings its own race: nothing may set one up beside it.
+    bool race_options_given = false;
     ArgumentReader reader(argc, argv);
     while (reader.next()) {
         const std::string& name = reader.name();
+        race_options_given = race_options_given || name == "--seed" || name == "--speed-up" ||
+                             name == "--slow-down" || name == "--steer" || name == "--textures" ||
+                             find_menu_option(name) != nullptr;
         std::string value;
         const MenuOption* menu_option = find_menu_option(name);
         const bool takes_value = is_number_option(name) || name == "--window" ||
-                                 name == "--camera" || name == "--pictures";
+                                 name == "--camera" || name == "--pictures" || name == "--replay";
         if (!takes_value && reader.has_inline_value()) {
             return bad_usage(name + " takes no value");
         }
@@ -299,6 +309,11 @@ ParsedCommandLine parse_snapshot_options(int argc, const char* const* argv) {
                                  "' (0 to 9, F1 to F12, Insert, Home, Up, Down, Left, Right)");
             }
             options.camera_keys.push_back(key);
+        } else if (name == "--replay") {
+            if (value.empty()) {
+                return bad_usage("--replay needs a file");
+            }
+            options.replay_path = value;
         } else if (name == "--pictures") {
             if (value.empty()) {
                 return bad_usage("--pictures needs a folder");
@@ -316,6 +331,11 @@ ParsedCommandLine parse_snapshot_options(int argc, const char* const* argv) {
 
     if (options.output.empty()) {
         return bad_usage("no output file given");
+    }
+    if (!options.replay_path.empty() && race_options_given) {
+        return bad_usage(
+            "--replay takes the race from its file: only --window, --ticks, --camera and "
+            "--pictures go with it");
     }
     for (std::size_t i = 0; i < sizeof MENU_OPTIONS / sizeof MENU_OPTIONS[0]; ++i) {
         if (chosen[i]) {

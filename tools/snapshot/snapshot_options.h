@@ -36,6 +36,9 @@ struct SnapshotOptions {
     int steer_events = 0;
     // Folder holding the picture files; empty means the current folder.
     std::string pictures_dir;
+    // A race recorded by dravelle --record: its seed and inputs replace the
+    // menu, speed, steering and seed options, and `ticks` counts its ticks.
+    std::string replay_path;
     std::string output;
 };
 

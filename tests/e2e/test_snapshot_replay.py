@@ -1,0 +1,90 @@
+"""snapshot --replay: the frame of tick N of a recorded race. A log that holds
+the same inputs as the tool's own options gives the same picture, for either
+window and any camera; a log that ends before tick N, or options that would
+set up a race beside the log, are refused.
+
+Run as: python3 test_snapshot_replay.py PATH_TO_SNAPSHOT PICTURES_DIR, on a
+private Xvfb (scripts/with_xvfb.sh).
+"""
+
+import os
+import subprocess
+import sys
+import tempfile
+import unittest
+
+from PIL import Image
+
+SNAPSHOT = None
+PICTURES = None
+
+# Reflections and shadows on (menu 9 and 10, in the menu's order), three
+# presses of A, two drag events to the right: what the options below do
+# before the first frame.
+LOG = ("dravelle-replay 1\nseed 5\n"
+       "0 reshape driver 300 300\n0 reshape main 600 400\n"
+       "0 menu 9\n0 menu 10\n0 key 97\n0 key 97\n0 key 97\n0 motion 1 0\n0 motion 2 0\n"
+       "45 tick\n")
+OPTIONS = ["--seed", "5", "--reflections", "--shadows", "--speed-up", "3", "--steer", "2"]
+
+
+def snapshot(*args):
+    return subprocess.run([SNAPSHOT] + list(args), cwd=PICTURES, capture_output=True, text=True,
+                          timeout=120, stdin=subprocess.DEVNULL)
+
+
+class SnapshotReplayTest(unittest.TestCase):
+    def setUp(self):
+        folder = tempfile.TemporaryDirectory(prefix="snapshot-replay-")
+        self.addCleanup(folder.cleanup)
+        self.folder = folder.name
+        self.log = os.path.join(self.folder, "race.log")
+        with open(self.log, "w") as f:
+            f.write(LOG)
+
+    def picture(self, name, *args):
+        path = os.path.join(self.folder, name)
+        result = snapshot(*(list(args) + [path]))
+        self.assertEqual(result.returncode, 0, result.stderr)
+        with Image.open(path) as image:
+            return image.convert("RGB").tobytes()
+
+    def test_a_logged_race_draws_as_the_same_race_set_up_by_options(self):
+        cases = [
+            ([], "40"),
+            (["--window", "driver"], "40"),
+            (["--camera", "F4"], "45"),
+            (["--camera", "0", "--camera", "Down", "--window", "driver"], "12"),
+            ([], "0"),
+        ]
+        for extra, ticks in cases:
+            with self.subTest(extra=extra, ticks=ticks):
+                replayed = self.picture("replayed.png", "--replay", self.log, "--ticks", ticks,
+                                        *extra)
+                direct = self.picture("direct.png", *(OPTIONS + ["--ticks", ticks] + extra))
+                self.assertEqual(replayed, direct)
+
+    def test_a_tick_past_the_end_of_the_log_is_refused(self):
+        result = snapshot("--replay", self.log, "--ticks", "46", "out.png")
+        self.assertEqual(result.returncode, 2)
+        self.assertIn("ends after tick 45, before tick 46", result.stderr)
+
+    def test_options_that_set_up_a_race_do_not_go_with_a_replay(self):
+        for option in (["--fog"], ["--seed", "3"], ["--speed-up", "1"], ["--textures"]):
+            with self.subTest(option=option):
+                result = snapshot("--replay", self.log, *option, "out.png")
+                self.assertEqual(result.returncode, 2)
+                self.assertIn("--replay takes the race from its file", result.stderr)
+
+    def test_a_malformed_log_is_refused_with_its_line(self):
+        with open(self.log, "a") as f:
+            f.write("44 key 97\n")
+        result = snapshot("--replay", self.log, "--ticks", "3", "out.png")
+        self.assertEqual(result.returncode, 2)
+        self.assertEqual(result.stderr, "%s:13: ticks go backwards: 44 after 45\n" % self.log)
+
+
+if __name__ == "__main__":
+    SNAPSHOT, PICTURES = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
+    del sys.argv[1:3]
+    unittest.main(verbosity=2)
