@@ -31,6 +31,7 @@
 #include "app/display.h"
 #include "app/input.h"
 #include "app/menu.h"
+#include "app/replay/race_recorder.h"
 #include "app/shell_state.h"
 #include "app/simulation_tick.h"
 #include "app/startup.h"
@@ -310,8 +311,46 @@ void decode_benchmark(benchmark::State& state, const char* file) {
     }
 }
 
+// What --record adds to one pass of the main loop: both windows' frames and
+// the tick noted, the tick count rewritten on disk; and, as the worst a user
+// can do, a key pressed before every tick as well.
+constexpr char RECORDING_TICK[] = "recording: both frames and the tick";
+constexpr char RECORDING_TICK_WITH_KEY[] = "recording: a key, both frames and the tick";
+
+void recording_benchmark(benchmark::State& state, bool key_every_tick) {
+    char path[] = "/tmp/dravelle-bench-race.XXXXXX";
+    const int fd = mkstemp(path);
+    if (fd < 0) {
+        state.SkipWithError("no temporary file for the recording");
+        return;
+    }
+    close(fd);
+    {
+        RaceRecorder recorder;
+        std::string error;
+        if (!recorder.open(path, 1, error)) {
+            state.SkipWithError(error.c_str());
+            return;
+        }
+        RaceEvent key;
+        key.kind = RaceEventKind::key;
+        key.code = 'a';
+        for (auto _ : state) {
+            if (key_every_tick) {
+                recorder.note_input(key);
+            }
+            recorder.note_frame(RaceWindow::driver);
+            recorder.note_frame(RaceWindow::main);
+            recorder.note_tick();
+        }
+    }
+    std::remove(path);
+}
+
 void run_small_figures() {
     benchmark::RegisterBenchmark("one simulation tick", simulation_tick_benchmark);
+    benchmark::RegisterBenchmark(RECORDING_TICK, recording_benchmark, false);
+    benchmark::RegisterBenchmark(RECORDING_TICK_WITH_KEY, recording_benchmark, true);
     for (const char* file : PICTURE_FILES) {
         benchmark::RegisterBenchmark((std::string("decode ") + file).c_str(), decode_benchmark,
                                      file);
@@ -497,6 +536,19 @@ void print_goals() {
         "| no file opened, texture, quadric, list or allocation made by our code in a "
         "steady frame, in any feature set | | | %s |\n",
         ours == 0 ? "yes" : "NO");
+
+    // A pass of the loop draws both windows; its recording is set against
+    // one frame of either window.
+    for (const char* name : {RECORDING_TICK, RECORDING_TICK_WITH_KEY}) {
+        double us = -1;
+        for (const SmallFigure& figure : small_figures) {
+            us = figure.name == name ? figure.microseconds : us;
+        }
+        const double d = 100 * us / (1000 * results[EVERYTHING_ON].spread[DRIVER].median);
+        const double m = 100 * us / (1000 * results[EVERYTHING_ON].spread[MAIN].median);
+        std::printf("| %s within 1 %% of a frame with everything on | %.3f %% | %.3f %% | %s |\n",
+                    name, d, m, us >= 0 && d < 1 && m < 1 ? "yes" : "NO");
+    }
 }
 
 Options parse_options(int argc, char** argv) {
