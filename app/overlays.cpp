@@ -3,6 +3,7 @@
 #include <GL/gl.h>
 
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
@@ -80,6 +81,104 @@ void draw_digit(int digit, GLfloat x_origin) {
     glBitmap(GLYPH_WIDTH, GLYPH_HEIGHT, x_origin, DIGIT_Y_ORIGIN, 0, 0, glyph(digit));
 }
 
+// Bytes of one drawn glyph row as glBitmap steps through them.
+constexpr int GLYPH_ROW_BYTES =
+    ((GLYPH_WIDTH + 7) / 8 + GLYPH_ROW_ALIGNMENT - 1) / GLYPH_ROW_ALIGNMENT * GLYPH_ROW_ALIGNMENT;
+
+// Bitmaps and pixel rectangles drawn into this renderer's multisampled
+// buffers carry their colour to every sample of a pixel but their depth to
+// only one, so the scene drawn afterwards wins the other samples and shows
+// through the overlay once the window resolves them. Polygons are rasterized
+// per sample: the overlay's pixels drawn again as quads, depth only, at the
+// raster position's depth, give every sample the depth the overlay left in
+// one. While the depth test is off the overlay writes no depth, and nor does
+// this.
+struct OverlayDepth {
+    bool active = false;
+    GLfloat raster_x = 0, raster_y = 0;
+};
+
+OverlayDepth begin_overlay_depth() {
+    OverlayDepth depth;
+    GLboolean valid = GL_FALSE;
+    glGetBooleanv(GL_CURRENT_RASTER_POSITION_VALID, &valid);
+    depth.active = valid == GL_TRUE && glIsEnabled(GL_DEPTH_TEST) == GL_TRUE;
+    if (!depth.active) {
+        return depth;
+    }
+    GLfloat raster[4];
+    glGetFloatv(GL_CURRENT_RASTER_POSITION, raster);
+    depth.raster_x = raster[0];
+    depth.raster_y = raster[1];
+    GLint viewport[4];
+    glGetIntegerv(GL_VIEWPORT, viewport);
+
+    glPushAttrib(GL_COLOR_BUFFER_BIT | GL_ENABLE_BIT | GL_VIEWPORT_BIT);
+    glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+    glDisable(GL_TEXTURE_2D);
+    glDisable(GL_LIGHTING);
+    glDisable(GL_FOG);
+    glDisable(GL_ALPHA_TEST);
+    glDisable(GL_STENCIL_TEST);
+    glDepthRange(raster[2], raster[2]);
+    // Window coordinates: one unit a pixel, pixel edges on whole numbers.
+    glMatrixMode(GL_PROJECTION);
+    glPushMatrix();
+    glLoadIdentity();
+    glOrtho(viewport[0], viewport[0] + viewport[2], viewport[1], viewport[1] + viewport[3], -1, 1);
+    glMatrixMode(GL_MODELVIEW);
+    glPushMatrix();
+    glLoadIdentity();
+    glBegin(GL_QUADS);
+    return depth;
+}
+
+// The pixels from (x0, y0) up to, not including, (x1, y1).
+void overlay_depth_pixels(const OverlayDepth& depth, int x0, int y0, int x1, int y1) {
+    if (!depth.active) {
+        return;
+    }
+    glVertex2i(x0, y0);
+    glVertex2i(x1, y0);
+    glVertex2i(x1, y1);
+    glVertex2i(x0, y1);
+}
+
+void end_overlay_depth(const OverlayDepth& depth) {
+    if (!depth.active) {
+        return;
+    }
+    glEnd();
+    glMatrixMode(GL_PROJECTION);
+    glPopMatrix();
+    glMatrixMode(GL_MODELVIEW);
+    glPopMatrix();
+    glPopAttrib();
+}
+
+// The lit pixels of a glBitmap drawn at the raster position, row by row in
+// runs. glBitmap puts the image's lower-left corner at the whole pixel below
+// and left of the raster position less the origin.
+void bitmap_depth(const OverlayDepth& depth, int width, int height, int row_bytes, GLfloat x_origin,
+                  GLfloat y_origin, const unsigned char* bits) {
+    const int left = static_cast<int>(std::floor(depth.raster_x - x_origin));
+    const int bottom = static_cast<int>(std::floor(depth.raster_y - y_origin));
+    for (int row = 0; row < height; ++row) {
+        const unsigned char* bytes = bits + row * row_bytes;
+        int run_start = -1;
+        for (int col = 0; col <= width; ++col) {
+            const bool lit = col < width && ((bytes[col / 8] >> (7 - col % 8)) & 1) != 0;
+            if (lit && run_start < 0) {
+                run_start = col;
+            } else if (!lit && run_start >= 0) {
+                overlay_depth_pixels(depth, left + run_start, bottom + row, left + col,
+                                     bottom + row + 1);
+                run_start = -1;
+            }
+        }
+    }
+}
+
 constexpr const char* INFO_FILE = "info.rgb";
 
 // The information picture as each window last read it, kept in memory and
@@ -122,6 +221,21 @@ void draw_speed_readout() {
     draw_digit(speed_hundreds, HUNDREDS_X_ORIGIN);
     draw_digit(speed_tens, TENS_X_ORIGIN);
     draw_digit(speed_units, UNITS_X_ORIGIN);
+
+    const OverlayDepth depth = begin_overlay_depth();
+    if (depth.active) {
+        const struct {
+            int digit;
+            GLfloat x_origin;
+        } drawn[] = {{speed_hundreds, HUNDREDS_X_ORIGIN},
+                     {speed_tens, TENS_X_ORIGIN},
+                     {speed_units, UNITS_X_ORIGIN}};
+        for (const auto& d : drawn) {
+            bitmap_depth(depth, GLYPH_WIDTH, GLYPH_HEIGHT, GLYPH_ROW_BYTES, d.x_origin,
+                         DIGIT_Y_ORIGIN, glyph(d.digit));
+        }
+    }
+    end_overlay_depth(depth);
 }
 
 void draw_info_screen() {
@@ -140,4 +254,12 @@ void draw_info_screen() {
     // the picture's lower-left corner at the window's, at depth 0.
     glDrawPixels(info.pixels.width, info.pixels.height, GL_RGBA, GL_UNSIGNED_BYTE,
                  info.pixels.pixels);
+
+    // The rectangle covers the pixels whose centres lie inside it.
+    const OverlayDepth depth = begin_overlay_depth();
+    const int left = static_cast<int>(std::ceil(depth.raster_x - 0.5f));
+    const int bottom = static_cast<int>(std::ceil(depth.raster_y - 0.5f));
+    overlay_depth_pixels(depth, left, bottom, left + info.pixels.width,
+                         bottom + info.pixels.height);
+    end_overlay_depth(depth);
 }

@@ -19,15 +19,20 @@ void CrashDebris::draw(int shadow) {
                  shadow ? DEBRIS_SHADOW_MATERIAL : DEBRIS_MATERIAL);
 
     // Sparks: unlit points in their own colours, over everything drawn so far.
+    // Multisampled, a point is a pixel-sized square wherever it falls and
+    // smears over up to four pixels at part strength; without, each spark is
+    // one whole pixel.
     glPushMatrix();
     glDisable(GL_LIGHTING);
     glDisable(GL_DEPTH_TEST);
+    glDisable(GL_MULTISAMPLE);
     glBegin(GL_POINTS);
     for (const Spark& s : sparks) {
         glColor3fv(s.colour);
         glVertex3fv(s.position);
     }
     glEnd();
+    glEnable(GL_MULTISAMPLE);
     glPopMatrix();
 
     // Fragments: lit, tumbling triangles.

@@ -1,0 +1,262 @@
+"""What the windows show after the swap, as the X server has it: the
+information picture pixel for pixel, the readout's digits, and scene points
+whose colour follows from where things stand and how they are lit.
+
+The expected colours are worked out by hand: the light shines from
+(-5, 15, 5), so a face with normal (0, 1, 0) takes 15 / sqrt(275) of its
+material colour from it and one facing away none, and GL's initial global
+ambient light adds a fifth of the material colour to every face; the track is
+(0.5, 0.5, 0.5) at alpha 0.5 over what lies below it; a shadow is black at
+alpha 0.8 and leaves a fifth of what it covers."""
+
+import io
+import math
+import os
+import subprocess
+import time
+import unittest
+
+from PIL import Image
+
+import dravelle_e2e as e2e
+
+AMBIENT = 0.2
+LIT_UP = AMBIENT + 15 / math.sqrt(275)
+
+
+def rgb8(r, g, b):
+    return tuple(round(255 * c) for c in (r, g, b))
+
+
+GRASS = rgb8(0.1 * LIT_UP, 0.6 * LIT_UP, 0.2 * LIT_UP)
+TRACK = rgb8(0.25, 0.25, 0.25)  # half grey over the black background
+TRACK_IN_SHADOW = rgb8(0.05, 0.05, 0.05)
+BLACK = (0, 0, 0)
+# car2's front wing plates face up: red (0.8, 0, 0.1) lit from above, and
+# their mirror image (lit by the mirrored light, so alike) seen through the
+# half see-through track.
+WING = rgb8(0.8 * LIT_UP, 0, 0.1 * LIT_UP)
+WING_MIRRORED = rgb8(0.25 + 0.4 * LIT_UP, 0.25, 0.25 + 0.05 * LIT_UP)
+# A wall grey (0.8) face turned away from the light.
+WALL_IN_SHADE = rgb8(0.8 * AMBIENT, 0.8 * AMBIENT, 0.8 * AMBIENT)
+YELLOW = (255, 255, 0)
+TOLERANCE = 3  # 8-bit rounding of blending and lighting
+
+MAIN_SIZE = (600, 400)
+DRIVER_SIZE = (300, 300)
+FIELD_OF_VIEW = 60.0
+
+# Cameras (eye, center, up).
+TOP_VIEW = ((0, 20, 0), (0, 0, 0), (1, 0, 0))
+F4_VIEW = ((2.5, 1, -4), (4.5, 0, 0), (0, 1, 0))
+DRIVER_AHEAD_AT_START = ((5, 0.8, 0), (5, 0.1, -1.5), (0, 1, 0))
+
+# Scene points: (what, world point, expected colour).
+MAIN_TOP_POINTS = [
+    ("grass in the infield", (0, -0.03, 0), GRASS),
+    ("track, back straight", (-4.5, -0.015, 4), TRACK),
+    # Beside the track under the one-sided banner behind the grandstands: its
+    # board (x 8.95, y 1 to 3, z -2 to 2) casts this point's shadow from
+    # (8.95, 1.95, -1.85). The shadow is drawn before the ground and keeps it
+    # out, so the black background shows.
+    ("banner shadow on the ground", (9.6, -0.03, -2.5), BLACK),
+]
+BANNER_SHADOW_POINT = MAIN_TOP_POINTS[2][1]
+# car2 stands at (5, 0.1, 0) facing -z; its upper front wing plates lie at
+# y 0.07, 0.0875 to 0.275 to either side and z -0.7 to -0.55; the lower ones
+# at y 0.06, mirrored to y -0.06.
+MAIN_F4_POINTS = [
+    ("car2's front wing", (5.18, 0.07, -0.625), WING),
+    ("car2's front wing mirrored in the track", (5.18, -0.06, -0.625), WING_MIRRORED),
+]
+DRIVER_POINTS = [
+    ("grass in the infield", (1.5, -0.03, -5), GRASS),
+    ("track ahead", (5, -0.015, -4), TRACK),
+    # The front face (z -0.45) of the banner across the start straight, board
+    # y 2 to 3, lays its shadow over z -1.45 to -1.117; the back face's only
+    # reaches -1.217, so this point is under one layer.
+    ("banner shadow on the track", (5.8, -0.015, -1.17), TRACK_IN_SHADOW),
+]
+
+# The readout: raster position (0, 1, -8) under the identity modelview lands
+# at x 150, y 150 * (1 + tan(60) / 8) in the 300 x 300 window; each glyph's
+# bitmap sits 90 above it, 135, 120 and 105 left of it, 16 x 6 pixels, and
+# shows rows 0, 2, 4, 6, 8 and 10 of the stored twelve.
+READOUT_RASTER_Y = 150 * (1 + (1 / math.tan(math.radians(30))) / 8)
+DIGIT_LEFT = [15, 30, 45]
+DIGIT_BOTTOM = int(math.floor(READOUT_RASTER_Y + 90))
+ZERO_ROWS = [0x0FF0, 0x0C30, 0x0C30, 0x0C30, 0x0C30, 0x0FF0]  # bottom first
+
+# Far enough down the start straight that, looking back, the side wall of
+# the building at x 8 to 11, z -8.5 stands behind all three digits more than
+# 8 units deep (nearer, it would rightly cover them).
+READOUT_PARK_Z = (-19.8, -17.5)
+
+
+def capture(window_id):
+    """The window as the X server shows it, after the last swap."""
+    xwd = subprocess.run(["xwd", "-id", str(window_id), "-silent"], capture_output=True,
+                         check=True, timeout=e2e.DEFAULT_TIMEOUT).stdout
+    png = subprocess.run(["convert", "xwd:-", "png:-"], input=xwd, capture_output=True,
+                         check=True, timeout=e2e.DEFAULT_TIMEOUT).stdout
+    return Image.open(io.BytesIO(png)).convert("RGB")
+
+
+def sub(a, b):
+    return [x - y for x, y in zip(a, b)]
+
+
+def dot(a, b):
+    return sum(x * y for x, y in zip(a, b))
+
+
+def cross(a, b):
+    return [a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]]
+
+
+def normalise(a):
+    length = math.sqrt(dot(a, a))
+    return [x / length for x in a]
+
+
+def image_pixel(point, camera, size):
+    """Where a world point lands in a window (gluLookAt, then gluPerspective
+    with 60 degrees and the window's aspect), as (column, row) of the
+    captured image, whose rows run downwards."""
+    eye, center, up = camera
+    f = normalise(sub(center, eye))
+    s = normalise(cross(f, up))
+    u = cross(s, f)
+    d = sub(point, eye)
+    x, y, z = dot(s, d), dot(u, d), -dot(f, d)
+    width, height = size
+    cot = 1 / math.tan(math.radians(FIELD_OF_VIEW / 2))
+    nx = cot / (width / height) * x / -z
+    ny = cot * y / -z
+    wx = (nx + 1) / 2 * width
+    wy = (ny + 1) / 2 * height
+    return int(math.floor(wx)), height - 1 - int(math.floor(wy))
+
+
+def near(got, want):
+    return all(abs(g - w) <= TOLERANCE for g, w in zip(got, want))
+
+
+def sgi_picture(path):
+    """The SGI file as Pillow reads it (its own reader, rows top first)."""
+    with Image.open(path) as picture:
+        return picture.convert("RGB")
+
+
+class WindowPixelsTest(unittest.TestCase):
+    def setUp(self):
+        self.program = e2e.start_program(self)
+        # A frame or two before anything is looked at.
+        time.sleep(0.5)
+
+    def assert_points(self, window, size, camera, points, captures=3):
+        """Each point shows its colour in at least one of a few frames: car1
+        laps the track and may stand over any track point for a moment."""
+        images = []
+        for _ in range(captures):
+            images.append(capture(window))
+            time.sleep(0.15)
+        for what, point, want in points:
+            with self.subTest(point=what):
+                column, row = image_pixel(point, camera, size)
+                seen = [image.getpixel((column, row)) for image in images]
+                self.assertTrue(any(near(got, want) for got in seen),
+                                "%s at pixel (%d, %d): saw %s, want %s" %
+                                (what, column, row, seen, want))
+
+    def assert_readout_zeros(self, image, behind):
+        """The three digits read 000: their lit pixels yellow, the others
+        not, and the four columns left of each digit show `behind`."""
+        for k, left in enumerate(DIGIT_LEFT):
+            for row, bits in enumerate(ZERO_ROWS):
+                y = DRIVER_SIZE[1] - 1 - (DIGIT_BOTTOM + row)
+                for col in range(16):
+                    got = image.getpixel((left + col, y))
+                    if (bits >> (15 - col)) & 1:
+                        ok, want = got == YELLOW, YELLOW
+                    elif col < 4:
+                        ok, want = near(got, behind), behind
+                    else:
+                        ok, want = not near(got, YELLOW), "not yellow"
+                    if not ok:
+                        self.fail("digit %d pixel (%d, %d) is %s, want %s" %
+                                  (k, col, row, got, want))
+
+    def test_information_picture_fills_the_main_window_pixel_for_pixel(self):
+        program = self.program
+        picture = sgi_picture(os.path.join(e2e.PICTURES, "info.rgb"))
+        program.choose(e2e.MENU_INFO)
+        # The picture sits at the lower-left corner, clipped by the window.
+        width, height = MAIN_SIZE
+        pw, ph = picture.size
+        rows = range(max(0, ph - height), ph)
+        columns = range(min(pw, width))
+
+        def matches():
+            shown = capture(program.main_window)
+            return sum(shown.getpixel((x, height - ph + r)) == picture.getpixel((x, r))
+                       for r in rows for x in columns), shown
+
+        # Wait for the first frame with the picture, then judge a later one.
+        e2e.wait_until(lambda: matches()[0] > len(rows) * len(columns) // 10,
+                       e2e.DEFAULT_TIMEOUT, "the information picture")
+        time.sleep(0.3)
+        same, shown = matches()
+        self.assertEqual(same, len(rows) * len(columns),
+                         "%.1f %% of the picture's pixels shown as in info.rgb" %
+                         (100.0 * same / (len(rows) * len(columns))))
+
+        # The driver window goes on showing the scene.
+        self.assert_readout_zeros(capture(program.driver_window), BLACK)
+
+    def test_scene_points_in_both_windows(self):
+        program = self.program
+        # Before the shadows: grass where the banner's shadow will fall.
+        self.assert_points(program.main_window, MAIN_SIZE, TOP_VIEW,
+                           [("grass, later in shadow", BANNER_SHADOW_POINT, GRASS)])
+
+        program.choose(e2e.MENU_SHADOWS)
+        program.choose(e2e.MENU_REFLECTIONS)
+        time.sleep(0.3)
+        self.assert_points(program.main_window, MAIN_SIZE, TOP_VIEW, MAIN_TOP_POINTS)
+        self.assert_points(program.driver_window, DRIVER_SIZE, DRIVER_AHEAD_AT_START,
+                           DRIVER_POINTS)
+
+        program.keys("F4")
+        time.sleep(0.3)
+        self.assert_points(program.main_window, MAIN_SIZE, F4_VIEW, MAIN_F4_POINTS)
+
+    def test_readout_digits_stand_in_front_of_a_far_wall(self):
+        program = self.program
+        # At the start only the black sky lies behind the digits.
+        self.assert_readout_zeros(capture(program.driver_window), BLACK)
+
+        # Drive car2 straight down the start straight, stop it, look back.
+        start = program.enable_debug()
+        program.keys("a", "a")
+
+        def car2_z():
+            program.read()
+            corners = [b for b in program.blocks_from(start) if b.kind == "corners"]
+            return e2e.centre(corners[-1].c2z) if corners else 0.0
+
+        e2e.wait_until(lambda: car2_z() < READOUT_PARK_Z[1] - 0.3, 60, "car2 down the straight")
+        program.keys("z", "z")
+        time.sleep(0.3)
+        z = car2_z()
+        time.sleep(0.3)
+        self.assertEqual(car2_z(), z, "car2 still moving")
+        self.assertTrue(READOUT_PARK_Z[0] <= z <= READOUT_PARK_Z[1], "car2 stopped at z %.2f" % z)
+        program.keys("Down")
+        time.sleep(0.3)
+        # The wall faces -z, away from the light.
+        self.assert_readout_zeros(capture(program.driver_window), WALL_IN_SHADE)
+
+
+if __name__ == "__main__":
+    e2e.run_tests()
