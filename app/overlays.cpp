@@ -91,8 +91,7 @@ constexpr int GLYPH_ROW_BYTES =
 // through the overlay once the window resolves them. Polygons are rasterized
 // per sample: the overlay's pixels drawn again as quads, depth only, at the
 // raster position's depth, give every sample the depth the overlay left in
-// one. While the depth test is off the overlay writes no depth, and nor does
-// this.
+// one. While the depth test is off neither writes any depth.
 struct OverlayDepth {
     bool active = false;
     GLfloat raster_x = 0, raster_y = 0;
@@ -102,7 +101,7 @@ OverlayDepth begin_overlay_depth() {
     OverlayDepth depth;
     GLboolean valid = GL_FALSE;
     glGetBooleanv(GL_CURRENT_RASTER_POSITION_VALID, &valid);
-    depth.active = valid == GL_TRUE && glIsEnabled(GL_DEPTH_TEST) == GL_TRUE;
+    depth.active = valid == GL_TRUE;
     if (!depth.active) {
         return depth;
     }
@@ -222,6 +221,11 @@ void draw_speed_readout() {
     draw_digit(speed_tens, TENS_X_ORIGIN);
     draw_digit(speed_units, UNITS_X_ORIGIN);
 
+    // Drawn straight after the bitmaps and untextured, the digits' depth also
+    // makes the driver draw the bitmaps it holds back before the scene binds
+    // a texture: held back until a textured draw just after that texture was
+    // specified anew, they keep the texture's replaced storage alive for ever
+    // in this Mesa (64 MiB a time for a 4096-square picture).
     const OverlayDepth depth = begin_overlay_depth();
     if (depth.active) {
         const struct {

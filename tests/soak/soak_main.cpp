@@ -6,6 +6,11 @@
 // growing once every combination of toggles has been drawn.
 //
 //   soak_tests PICTURES_DIR [--seconds S] [--min-frames N] [--verbose]
+//   soak_tests PICTURES_DIR --big-picture-cycles N [--verbose]
+//
+// The second form runs only the big-picture phase: "gravel1.rgb" replaced by
+// a 4096-square picture and back N times with the track textured in both
+// windows, failing when resident memory keeps growing with the cycles.
 //
 // The pictures are copied to a temporary folder, the run's working
 // directory, so replacing them leaves the build's own files alone.
@@ -118,7 +123,8 @@ struct Options {
     std::filesystem::path pictures;
     double seconds = DEFAULT_SECONDS;
     long min_frames = DEFAULT_MIN_FRAMES;
-    bool verbose = false;  // every memory reading, not only the first and last
+    long big_picture_cycles = 0;  // nonzero: the big-picture phase only
+    bool verbose = false;         // every memory reading, not only the first and last
 };
 
 // What a window reported while it was drawn.
@@ -175,6 +181,8 @@ Options parse_options(int argc, char** argv) {
             options.seconds = std::atof(argv[i + 1]);
         } else if (name == "--min-frames") {
             options.min_frames = std::atol(argv[i + 1]);
+        } else if (name == "--big-picture-cycles") {
+            options.big_picture_cycles = std::atol(argv[i + 1]);
         } else {
             fail("unknown option " + name);
         }
@@ -428,6 +436,86 @@ Sample sample() {
     return s;
 }
 
+// ---- Big pictures ----------------------------------------------------------
+
+// Each window uploads a 64 MiB texture for every big picture it meets and
+// must free it when the original comes back. Cycles before the judged ones
+// let the driver's own caches settle; after them resident memory may move by
+// less than half of one big texture, which a texture kept per cycle (or even
+// per few cycles) exceeds many times over.
+constexpr int BIG_SIDE = 4096;
+constexpr const char* BIG_PICTURE_FILE = "gravel1.rgb";
+constexpr long BIG_WARM_CYCLES = 3;
+constexpr long BIG_ALLOWANCE_KIB = std::int64_t{BIG_SIDE} * BIG_SIDE * 4 / 1024 / 2;
+
+// A picture unlike the original at every pixel, cheap to make.
+std::vector<unsigned char> big_picture() {
+    std::vector<unsigned char> pixels(std::size_t{4} * BIG_SIDE * BIG_SIDE);
+    for (int y = 0; y < BIG_SIDE; ++y) {
+        for (int x = 0; x < BIG_SIDE; ++x) {
+            unsigned char* p = &pixels[std::size_t{4} * (std::size_t{BIG_SIDE} * y + x)];
+            p[0] = static_cast<unsigned char>(x);
+            p[1] = static_cast<unsigned char>(y);
+            p[2] = static_cast<unsigned char>(x ^ y);
+            p[3] = 255;
+        }
+    }
+    return pixels;
+}
+
+void run_big_picture_cycles(long cycles, bool verbose) {
+    const auto original = std::find_if(pictures.begin(), pictures.end(), [](const auto& p) {
+        return std::strcmp(p.name, BIG_PICTURE_FILE) == 0;
+    });
+    if (original == pictures.end()) {
+        fail(std::string("no ") + BIG_PICTURE_FILE + " among the pictures");
+    }
+    const std::vector<unsigned char> big = big_picture();
+    // The track textured, nothing else: both windows show the gravel, and the
+    // Driver View draws its readout as always.
+    set_features({0, 1, 0, 0, 0, 0, 0, 0});
+    for (int i = 0; i < SETTLE_LOOPS; ++i) {
+        run_loop();
+    }
+    const long before = resident_kib();
+    long warm = before;
+    long peak = before;
+    for (long cycle = 1; cycle <= cycles; ++cycle) {
+        write_picture(BIG_PICTURE_FILE, big.data(), BIG_SIDE, BIG_SIDE);
+        for (int i = 0; i < SETTLE_LOOPS; ++i) {
+            run_loop();
+        }
+        write_picture(BIG_PICTURE_FILE, original->original.data(), original->width,
+                      original->height);
+        for (int i = 0; i < SETTLE_LOOPS; ++i) {
+            run_loop();
+        }
+        const long now = resident_kib();
+        peak = std::max(peak, now);
+        if (verbose) {
+            std::fprintf(stderr, "soak: big picture cycle %3ld: resident %7ld KiB\n", cycle, now);
+        }
+        if (cycle == std::min(BIG_WARM_CYCLES, cycles)) {
+            warm = now;
+        }
+    }
+    const long end = resident_kib();
+    std::fprintf(stderr,
+                 "soak: %ld cycles of a %d-square %s and back: resident %ld KiB before, %ld KiB "
+                 "after cycle %ld, %ld KiB at the end (peak %ld KiB)\n",
+                 cycles, BIG_SIDE, BIG_PICTURE_FILE, before, warm,
+                 std::min(BIG_WARM_CYCLES, cycles), end, peak);
+    if (driver_record.frames == 0 || main_record.frames == 0) {
+        fail("a window was never drawn");
+    }
+    if (CHECK_MEMORY && end - warm > BIG_ALLOWANCE_KIB) {
+        fail("resident memory grew by " + std::to_string(end - warm) + " KiB over " +
+             std::to_string(cycles - BIG_WARM_CYCLES) + " cycles of a big picture (allowed " +
+             std::to_string(BIG_ALLOWANCE_KIB) + ")");
+    }
+    std::fprintf(stderr, "soak: passed\n");
+}
+
 // ---- The schedule ---------------------------------------------------------
 
 // Which toggle the Gray code flips at step `step` (1-based): the lowest set
@@ -531,6 +619,10 @@ int main(int argc, char** argv) {
     for (int window : {driver_window, main_window}) {
         glutSetWindow(window);
         glutDisplayFunc(checked_display);
+    }
+    if (options.big_picture_cycles > 0) {
+        run_big_picture_cycles(options.big_picture_cycles, options.verbose);
+        return 0;
     }
 
     // Warm-up: every combination of the toggles once, everything loaded in
