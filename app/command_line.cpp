@@ -11,8 +11,8 @@
 #error "the build passes DRAVELLE_VERSION, the project's version"
 #endif
 
-// The one description of the command line: --help prints it and the manual
-// page is made from it.
+// The one description of the command line: --help prints it, and a test
+// holds the manual page (packaging/dravelle.6) to every option in it.
 const char DEMO_USAGE[] =
     "Usage: dravelle [OPTION...]\n"
     "\n"
@@ -27,7 +27,7 @@ const char DEMO_USAGE[] =
     "                  instead of the time, so the same inputs give the same\n"
     "                  race\n"
     "  --pictures DIR  read the picture files from DIR instead of the current\n"
-    "                  folder\n"
+    "                  folder or, when it holds none, the installed ones\n"
     "  --record FILE   write the race to FILE as it goes: the seed, every key,\n"
     "                  mouse motion, menu choice and window size, each with\n"
     "                  the tick it came before, and the frames drawn between\n"
