@@ -172,6 +172,31 @@ class RecordingTest(unittest.TestCase):
             replay.keys("Escape")
             self.assertEqual(replay.wait_exit(), 0)
 
+    def test_files_that_cannot_be_used_are_refused_and_left_alone(self):
+        with tempfile.TemporaryDirectory(prefix="dravelle-files-") as folder:
+            log = os.path.join(folder, "race.log")
+            text = "dravelle-replay 1\nseed 4\n0 key 97\n10 tick\n"
+            with open(log, "w") as f:
+                f.write(text)
+            cases = [
+                (["--record", os.path.join(folder, "no", "such.log")],
+                 "dravelle: cannot write the recording"),
+                (["--replay", os.path.join(folder, "missing.log")],
+                 "dravelle: cannot read the replay"),
+                (["--replay", folder], "dravelle: cannot read the replay"),
+                (["--replay", log, "--record", os.path.join(folder, ".", "race.log")],
+                 "dravelle: --record and --replay name the same file"),
+            ]
+            for args, message in cases:
+                with self.subTest(args=args):
+                    program = e2e.Dravelle(args=args)
+                    self.addCleanup(program.close)
+                    self.assertEqual(program.wait_exit(), 2)
+                    self.assertTrue(program.stderr_text().startswith(message),
+                                    program.stderr_text())
+            with open(log) as f:
+                self.assertEqual(f.read(), text)
+
     def test_a_malformed_replay_is_refused_before_any_window_opens(self):
         cases = [
             ("dravelle-replay 2\nseed 1\n", 1, "unknown replay format version '2'"),

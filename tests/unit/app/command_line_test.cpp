@@ -62,6 +62,8 @@ TEST(CommandLineTest, OptionsTheDemoRunsWith) {
         bool seed_given;
         unsigned int seed;
         const char* pictures;
+        const char* record = "";
+        const char* replay = "";
     };
     const Case cases[] = {
         {{}, false, 0, ""},
@@ -78,6 +80,10 @@ TEST(CommandLineTest, OptionsTheDemoRunsWith) {
         {{"-display", ":7", "--seed", "3", "-iconic"}, true, 3, ""},
         {{"-geometry", "300x200+10+10", "-sync", "-direct", "-indirect", "-gldebug"}, false, 0, ""},
         {{"--pictures", "p", "-display", "--seed"}, false, 0, "p"},
+        {{"--record", "race.log"}, false, 0, "", "race.log"},
+        {{"--replay=old.log", "--record", "new.log"}, false, 0, "", "new.log", "old.log"},
+        {{"--seed", "3", "--record=r", "-iconic"}, true, 3, "", "r"},
+        {{"-sync", "--replay", "-x.log"}, false, 0, "", "", "-x.log"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(joined(c.arguments));
@@ -86,6 +92,8 @@ TEST(CommandLineTest, OptionsTheDemoRunsWith) {
         EXPECT_EQ(parsed.options.seed_given, c.seed_given);
         EXPECT_EQ(parsed.options.seed, c.seed);
         EXPECT_EQ(parsed.options.pictures_dir, c.pictures);
+        EXPECT_EQ(parsed.options.record_path, c.record);
+        EXPECT_EQ(parsed.options.replay_path, c.replay);
         const Report r = report(c.arguments);
         EXPECT_FALSE(r.ends);
         EXPECT_EQ(r.out + r.err, "");
@@ -112,7 +120,8 @@ TEST(CommandLineTest, HelpAndVersionPrintAndEndWithStatusZero) {
         EXPECT_EQ(r.err, "");
         if (c.help) {
             EXPECT_EQ(r.out.rfind("Usage: dravelle [OPTION...]\n", 0), 0u) << r.out;
-            for (const char* option : {"--seed N", "--pictures DIR", "--help", "--version"}) {
+            for (const char* option : {"--seed N", "--pictures DIR", "--record FILE",
+                                       "--replay FILE", "--help", "--version"}) {
                 EXPECT_NE(r.out.find(option), std::string::npos) << option;
             }
         } else {
@@ -142,6 +151,12 @@ TEST(CommandLineTest, BadUsageIsOneLineNamingItWithTheHintAndStatusTwo) {
         {{"--seed=1.5"}, "'1.5'"},
         {{"--seed", "1", "--seed", "2"}, "--seed given twice"},
         {{"--pictures", "a", "--pictures=b"}, "--pictures given twice"},
+        {{"--record"}, "--record needs a value"},
+        {{"--replay="}, "--replay"},
+        {{"--record", "a", "--record", "b"}, "--record given twice"},
+        {{"--replay", "a", "--replay=b"}, "--replay given twice"},
+        {{"--seed", "1", "--replay", "r.log"}, "--seed cannot go with --replay"},
+        {{"--replay", "r.log", "--seed=1"}, "--seed cannot go with --replay"},
         {{"--help=yes"}, "--help takes no value"},
         {{"--version=2"}, "--version takes no value"},
         {{"-h"}, "'-h'"},
