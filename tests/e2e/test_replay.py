@@ -1,6 +1,7 @@
 """Record a race driven through the X server, then replay it: the replay
 prints the recorded debug lines byte for byte, every time, also while the
-user presses keys, drags the mouse and uses the menu during it. A recording
+user presses keys, drags the mouse and uses the menu during it. The race
+includes a stretch with Driver View hidden, when only the main window draws. A recording
 killed mid-race is whole up to its last tick; a malformed replay file is
 refused before any window opens."""
 
@@ -82,6 +83,11 @@ class ReplayTest(unittest.TestCase):
             program.choose(e2e.MENU_REFLECTIONS)
             program.enable_debug()
             cls.crash(program)
+            # Driver View hidden for a while: only the main window draws, and
+            # car1's swerve steps half as often.
+            e2e.xdotool("windowunmap", "--sync", program.driver_window)
+            time.sleep(0.4)
+            e2e.xdotool("windowmap", "--sync", program.driver_window)
             program.keys("a")  # a crashed car2 does not move
             time.sleep(0.3)
             program.keys("r", "a", "a")
@@ -133,6 +139,9 @@ class ReplayTest(unittest.TestCase):
                           os.path.getsize(self.log)))
 
     def test_a_replay_prints_the_recorded_lines_byte_for_byte_twice(self):
+        # The hidden Driver View left its mark.
+        with open(self.log) as f:
+            self.assertRegex(f.read(), r"\n\d+ frames main\n")
         for run in range(2):
             with self.subTest(run=run):
                 self.assert_same_race(*self.replay())
