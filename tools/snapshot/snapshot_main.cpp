@@ -1,13 +1,16 @@
-// snapshot: one frame of either dravelle window, written as a PNG.
+// snapshot: one frame of either dravelle window or both, written as a PNG, or
+// a run of frames written as an animated WebP.
 //
 // The windows, the state and every frame come from the program's own code:
 // the start-up of the demo, its input callbacks and menu for the options, its
 // simulation tick and its display. Only the main loop is replaced, so the run
-// is fixed: a frame of each window, then a tick, as the demo's loop does once
-// both windows show, and the frame after the last tick is the picture.
+// is fixed: inputs due at this tick, a frame of each window, then a tick, as
+// the demo's loop does once both windows show. The frame after the last tick
+// is the picture; a clip keeps a frame every so many ticks from there on.
 #include <GL/freeglut.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -29,6 +32,7 @@
 #include "render/scene_passes.h"
 #include "tools/snapshot/png_writer.h"
 #include "tools/snapshot/snapshot_options.h"
+#include "tools/snapshot/webp_clip_writer.h"
 #include "tools/snapshot/x_display.h"
 
 namespace {
@@ -138,6 +142,31 @@ void apply_choices(const SnapshotOptions& options) {
     }
 }
 
+// An input given at a later tick of a clip.
+void apply_input(const TimedInput& input) {
+    glutSetWindow(main_window);
+    switch (input.kind) {
+        case InputKind::menu:
+            handle_menu(input.code);
+            break;
+        case InputKind::key:
+            for (int i = 0; i < input.count; ++i) {
+                handle_key(static_cast<unsigned char>(input.code), 0, 0);
+            }
+            break;
+        case InputKind::special_key:
+            handle_special_key(input.code, 0, 0);
+            break;
+        case InputKind::steer: {
+            const int step = input.count < 0 ? -1 : 1;
+            for (int i = 0; i < input.count * step; ++i) {
+                handle_mouse_motion(last_mouse_x + step, 0);
+            }
+            break;
+        }
+    }
+}
+
 // ---------------------------------------------------------------------------
 // Frames and the picture
 // ---------------------------------------------------------------------------
@@ -146,24 +175,30 @@ void apply_choices(const SnapshotOptions& options) {
 // is undefined, and Xvfb's GLX gives no front buffer to read back. So the
 // link routes that one call through __wrap_glutSwapBuffers (CMakeLists.txt),
 // which reads the finished frame from the back buffer when asked to.
-bool capture_next_swap = false;
-int captured_width = 0;
-int captured_height = 0;
-std::vector<unsigned char> captured_pixels;
+struct Picture {
+    int width = 0;
+    int height = 0;
+    std::vector<unsigned char> pixels;  // RGB, bottom row first
+};
 
-void read_back_buffer() {
-    captured_width = glutGet(GLUT_WINDOW_WIDTH);
-    captured_height = glutGet(GLUT_WINDOW_HEIGHT);
-    captured_pixels.assign(
-        static_cast<std::size_t>(captured_width) * captured_height * RGB_CHANNELS, 0);
+bool capture_driver = false;
+bool capture_main = false;
+Picture driver_picture;
+Picture main_picture;
+
+void read_back_buffer(Picture& picture) {
+    picture.width = glutGet(GLUT_WINDOW_WIDTH);
+    picture.height = glutGet(GLUT_WINDOW_HEIGHT);
+    picture.pixels.assign(static_cast<std::size_t>(picture.width) * picture.height * RGB_CHANNELS,
+                          0);
     GLint read_buffer = GL_BACK;
     GLint pack_alignment = 4;
     glGetIntegerv(GL_READ_BUFFER, &read_buffer);
     glGetIntegerv(GL_PACK_ALIGNMENT, &pack_alignment);
     glReadBuffer(GL_BACK);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, captured_width, captured_height, GL_RGB, GL_UNSIGNED_BYTE,
-                 captured_pixels.data());
+    glReadPixels(0, 0, picture.width, picture.height, GL_RGB, GL_UNSIGNED_BYTE,
+                 picture.pixels.data());
     // Later frames of this window expect the state display() left behind.
     glReadBuffer(static_cast<GLenum>(read_buffer));
     glPixelStorei(GL_PACK_ALIGNMENT, pack_alignment);
@@ -178,6 +213,35 @@ double draw_frame(int window) {
     glFinish();
     const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - start;
     return took.count();
+}
+
+// The main window with Driver View to its right, centred in height, on black.
+void compose_side_by_side(const Picture& main_view, const Picture& driver_view, Picture& both) {
+    both.width = main_view.width + driver_view.width;
+    both.height = std::max(main_view.height, driver_view.height);
+    both.pixels.assign(static_cast<std::size_t>(both.width) * both.height * RGB_CHANNELS, 0);
+    auto place = [&both](const Picture& part, int left, int bottom) {
+        const std::size_t row_bytes = static_cast<std::size_t>(part.width) * RGB_CHANNELS;
+        for (int y = 0; y < part.height; ++y) {
+            const std::size_t to =
+                (static_cast<std::size_t>(bottom + y) * both.width + left) * RGB_CHANNELS;
+            std::copy_n(&part.pixels[y * row_bytes], row_bytes, &both.pixels[to]);
+        }
+    };
+    place(main_view, 0, (both.height - main_view.height) / 2);
+    place(driver_view, main_view.width, (both.height - driver_view.height) / 2);
+}
+
+const char* window_name(SnapshotWindow window) {
+    switch (window) {
+        case SnapshotWindow::driver_view:
+            return "driver";
+        case SnapshotWindow::both:
+            return "both windows";
+        case SnapshotWindow::main_view:
+            break;
+    }
+    return "main";
 }
 
 // ---------------------------------------------------------------------------
@@ -247,8 +311,12 @@ double replay_to_tick(const RaceLog& log, const SnapshotOptions& options) {
         break;
     }
     press_camera_keys(options);
-    capture_next_swap = true;
-    return draw_frame(chosen);
+    capture_driver = chosen == driver_window;
+    capture_main = chosen == main_window;
+    const double frame_ms = draw_frame(chosen);
+    capture_driver = false;
+    capture_main = false;
+    return frame_ms;
 }
 
 }  // namespace
@@ -256,9 +324,11 @@ double replay_to_tick(const RaceLog& log, const SnapshotOptions& options) {
 // What the linker calls in place of glutSwapBuffers, and the real one.
 extern "C" void __real_glutSwapBuffers();
 extern "C" void __wrap_glutSwapBuffers() {
-    if (capture_next_swap) {
-        read_back_buffer();
-        capture_next_swap = false;
+    const int window = glutGetWindow();
+    if (capture_driver && window == driver_window) {
+        read_back_buffer(driver_picture);
+    } else if (capture_main && window == main_window) {
+        read_back_buffer(main_picture);
     }
     __real_glutSwapBuffers();
 }
@@ -297,49 +367,107 @@ int main(int argc, char** argv) {
     open_windows(argv[0], replay ? log.seed : options.seed);
     if (replay) {
         const double frame_ms = replay_to_tick(log, options);
+        const Picture& picture =
+            options.window == SnapshotWindow::driver_view ? driver_picture : main_picture;
         std::string error;
-        if (!write_png_rgb(output, captured_width, captured_height, captured_pixels, error)) {
+        if (!write_png_rgb(output, picture.width, picture.height, picture.pixels, error)) {
             fail("cannot write '" + output + "': " + error);
         }
         std::printf(
             "snapshot: wrote %s: %s window, %d x %d, at tick %ld of %s; this frame took "
             "%.1f ms\n",
             options.output.c_str(),
-            options.window == SnapshotWindow::driver_view ? "driver" : "main", captured_width,
-            captured_height, options.ticks, options.replay_path.c_str(), frame_ms);
+            options.window == SnapshotWindow::driver_view ? "driver" : "main", picture.width,
+            picture.height, options.ticks, options.replay_path.c_str(), frame_ms);
         return 0;
     }
     apply_choices(options);
 
-    // The demo's loop: each window draws a frame, then the race moves on.
-    const bool driver = options.window == SnapshotWindow::driver_view;
-    double chosen_window_ms = 0;
-    for (long tick = 0; tick < options.ticks; ++tick) {
+    // The demo's loop: the inputs due, a frame of each window, then the race
+    // moves on. The frames after `ticks` ticks, and every `every` ticks after
+    // that, are kept.
+    const ClipOptions& clip = options.clip;
+    const bool is_clip = clip.frames > 0;
+    const long frames = is_clip ? clip.frames : 1;
+    const long last_tick = options.ticks + (frames - 1) * clip.every;
+    std::vector<TimedInput> inputs = clip.inputs;
+    std::stable_sort(inputs.begin(), inputs.end(),
+                     [](const TimedInput& a, const TimedInput& b) { return a.tick < b.tick; });
+    const bool wants_driver = options.window != SnapshotWindow::main_view;
+    const bool wants_main = options.window != SnapshotWindow::driver_view;
+
+    WebpClipWriter writer;
+    Picture picture;
+    std::string error;
+    std::size_t next_input = 0;
+    long frame = 0;
+    double all_ms = 0;    // drawing every frame of the chosen windows
+    double kept_ms = 0;   // the kept ones
+    double frame_ms = 0;  // the last of them
+    for (long tick = 0;; ++tick) {
+        while (next_input < inputs.size() && inputs[next_input].tick == tick) {
+            apply_input(inputs[next_input++]);
+        }
+        const bool keep = tick >= options.ticks && (tick - options.ticks) % clip.every == 0;
+        capture_driver = keep && wants_driver;
+        capture_main = keep && wants_main;
         const double driver_ms = draw_frame(driver_window);
         const double main_ms = draw_frame(main_window);
-        chosen_window_ms += driver ? driver_ms : main_ms;
+        const double chosen_ms = (wants_driver ? driver_ms : 0) + (wants_main ? main_ms : 0);
+        all_ms += chosen_ms;
+        if (keep) {
+            frame_ms = chosen_ms;
+            kept_ms += frame_ms;
+            if (options.window == SnapshotWindow::both) {
+                compose_side_by_side(main_picture, driver_picture, picture);
+            } else {
+                picture = wants_driver ? driver_picture : main_picture;
+            }
+        }
+        if (keep && is_clip) {
+            if (frame == 0 && !writer.start(picture.width, picture.height, clip.lossless, error)) {
+                fail("cannot encode the clip: " + error);
+            }
+            if (!writer.add(picture.pixels, frame_timestamp_ms(clip, frame), error)) {
+                fail("cannot encode the clip: " + error);
+            }
+            ++frame;
+            std::fprintf(stderr, "\rsnapshot: frame %ld of %ld (tick %ld)", frame, frames, tick);
+            std::fflush(stderr);
+        }
+        if (tick == last_tick) {
+            break;
+        }
         simulation_tick();
     }
-    // The next frames, up to the one of the chosen window.
-    capture_next_swap = driver;
-    double frame_ms = draw_frame(driver_window);
-    if (!driver) {
-        capture_next_swap = true;
-        frame_ms = draw_frame(main_window);
-    }
-    chosen_window_ms += frame_ms;
+    capture_driver = false;
+    capture_main = false;
 
-    std::string error;
-    if (!write_png_rgb(output, captured_width, captured_height, captured_pixels, error)) {
+    if (!is_clip) {
+        if (!write_png_rgb(output, picture.width, picture.height, picture.pixels, error)) {
+            fail("cannot write '" + output + "': " + error);
+        }
+        // The first frame of a window also sets up its context, so the mean
+        // over a run with ticks says more about a steady frame.
+        std::printf(
+            "snapshot: wrote %s: %s window, %d x %d, after %ld ticks with seed %u; this "
+            "frame took %.1f ms (mean of the window's %ld frames: %.1f ms)\n",
+            options.output.c_str(), window_name(options.window), picture.width, picture.height,
+            options.ticks, options.seed, frame_ms, options.ticks + 1,
+            all_ms / static_cast<double>(options.ticks + 1));
+        return 0;
+    }
+    std::fputs("\n", stderr);
+    const long end_ms = frame_timestamp_ms(clip, frames);
+    if (!writer.finish(output, end_ms, error)) {
         fail("cannot write '" + output + "': " + error);
     }
-    // The first frame of a window also sets up its context, so the mean over
-    // a run with ticks says more about a steady frame.
     std::printf(
-        "snapshot: wrote %s: %s window, %d x %d, after %ld ticks with seed %u; this frame "
-        "took %.1f ms (mean of the window's %ld frames: %.1f ms)\n",
-        options.output.c_str(), driver ? "driver" : "main", captured_width, captured_height,
-        options.ticks, options.seed, frame_ms, options.ticks + 1,
-        chosen_window_ms / static_cast<double>(options.ticks + 1));
+        "snapshot: wrote %s: %ld frames of the %s, %d x %d, every %ld ticks from tick %ld "
+        "with seed %u, %.2f s at %g ticks per second; a frame took %.1f ms to draw on "
+        "average\n",
+        options.output.c_str(), frames, window_name(options.window), picture.width, picture.height,
+        clip.every, options.ticks, options.seed, end_ms / 1000.0, clip.ticks_per_second,
+        kept_ms / static_cast<double>(frames));
     return 0;
 }

@@ -7,14 +7,17 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 
 #include "app/menu.h"
 
 const char SNAPSHOT_USAGE[] =
     "Usage: snapshot [OPTION...] OUT.png\n"
+    "       snapshot --frames N [--every K] [OPTION...] OUT.webp\n"
     "\n"
     "Draws one of dravelle's windows with the program's own start-up, display\n"
-    "and scene code and writes the frame to OUT.png. It opens both windows as\n"
+    "and scene code and writes the frame to OUT.png, or a run of frames to an\n"
+    "animated OUT.webp. It opens both windows as\n"
     "the demo does, on the X display in DISPLAY (Xvfb serves), chooses the\n"
     "menu features and presses the keys given below in the main window, then\n"
     "runs the race for the given number of ticks. Each tick follows one frame\n"
@@ -26,8 +29,9 @@ const char SNAPSHOT_USAGE[] =
     "(build/pictures), or from the folder given with --pictures.\n"
     "\n"
     "Window, time and seed:\n"
-    "  --window main|driver  the main window (600 x 400, the default) or\n"
-    "                        \"Driver View\" (300 x 300)\n"
+    "  --window main|driver|both  the main window (600 x 400, the default),\n"
+    "                        \"Driver View\" (300 x 300), or both side by side\n"
+    "                        (900 x 400, Driver View on the right)\n"
     "  --ticks N             simulation ticks before the picture (default 0,\n"
     "                        at most 100000). The background follows fog one\n"
     "                        frame late, as in the demo: use 1 or more with --fog\n"
@@ -64,6 +68,24 @@ const char SNAPSHOT_USAGE[] =
     "                        to the right, or to the left for negative N. Only\n"
     "                        a moving car steers, so give --speed-up too\n"
     "\n"
+    "Clips (an animated WebP picture; the first frame is the still picture the\n"
+    "same options give):\n"
+    "  --frames N            N frames (1 to 10000), the first after --ticks ticks\n"
+    "  --every K             K ticks from one frame to the next (default 1)\n"
+    "  --rate R              ticks per second as the clip plays (default 33, the\n"
+    "                        demo's pace with every feature on); a frame lasts\n"
+    "                        K / R seconds, rounded to milliseconds\n"
+    "  --lossless            lossless frames (about four times the size)\n"
+    "  --at TICK:ACTION      an input once the race has run TICK ticks, before\n"
+    "                        that tick's frames; may be given many times, and\n"
+    "                        inputs of one tick are given in their order.\n"
+    "                        ACTION is camera=KEY, speed-up=N, slow-down=N,\n"
+    "                        steer=N (as the options above), reset (the R key),\n"
+    "                        all-off (Turn off All Features!) or a menu feature\n"
+    "                        named as above without its dashes (fog, textures...),\n"
+    "                        which is toggled\n"
+    "  A progress line goes to the standard error while the frames are drawn.\n"
+    "\n"
     "  -h, --help            show this text\n"
     "\n"
     "Exit status: 0 when the picture is written, 1 when there is no X display\n"
@@ -73,7 +95,8 @@ const char SNAPSHOT_USAGE[] =
     "  cd build/pictures\n"
     "  ../snapshot --textures --ticks 60 top.png\n"
     "  ../snapshot --camera F4 --fog --reflections --shadows --ticks 6 low.png\n"
-    "  ../snapshot --window driver --speed-up 6 --ticks 20 driver.png\n";
+    "  ../snapshot --window driver --speed-up 6 --ticks 20 driver.png\n"
+    "  ../snapshot --window both --textures --frames 90 --every 2 --at 60:camera=F4 race.webp\n";
 
 namespace {
 
@@ -232,7 +255,100 @@ bool store_number(const std::string& name, const std::string& text, SnapshotOpti
     return true;
 }
 
+bool is_clip_option(const std::string& name) {
+    return name == "--frames" || name == "--every" || name == "--rate" || name == "--at";
+}
+
+bool store_clip_option(const std::string& name, const std::string& text, ClipOptions& clip,
+                       std::string& error) {
+    long value = 0;
+    if (name == "--frames") {
+        if (!parse_number(text, 1, MAX_FRAMES, value)) {
+            error = "--frames needs a whole number from 1 to " + std::to_string(MAX_FRAMES) +
+                    ", not '" + text + "'";
+            return false;
+        }
+        clip.frames = value;
+    } else if (name == "--every") {
+        if (!parse_number(text, 1, MAX_TICKS, value)) {
+            error = "--every needs a whole number of ticks from 1 to " + std::to_string(MAX_TICKS) +
+                    ", not '" + text + "'";
+            return false;
+        }
+        clip.every = value;
+    } else if (name == "--rate") {
+        char* end = nullptr;
+        errno = 0;
+        const double rate = std::strtod(text.c_str(), &end);
+        if (text.empty() || errno != 0 || *end != '\0' || !(rate >= 1) ||
+            rate > MAX_TICKS_PER_SECOND) {
+            error = "--rate needs ticks per second from 1 to 1000, not '" + text + "'";
+            return false;
+        }
+        clip.ticks_per_second = rate;
+    } else {
+        return parse_timed_inputs(text, clip.inputs, error);
+    }
+    return true;
+}
+
+bool ends_with(const std::string& text, const std::string& end) {
+    return text.size() >= end.size() &&
+           text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+// What only makes sense together: clip options need --frames, a clip goes to
+// a .webp file and a still does not, and the race stays within its bound.
+// `clip_option` is the last clip option other than --frames given, if any.
+bool check_clip(const SnapshotOptions& options, const std::string& clip_option,
+                std::string& error) {
+    const ClipOptions& clip = options.clip;
+    const bool webp = ends_with(lower_case(options.output), ".webp");
+    if (clip.frames == 0) {
+        if (!clip_option.empty()) {
+            error = clip_option + " is for clips: give --frames N too";
+            return false;
+        }
+        if (webp) {
+            error = "'" + options.output + "' is a clip: give --frames N, or write a .png";
+            return false;
+        }
+        return true;
+    }
+    if (!webp) {
+        error = "a clip is written as animated WebP: name it .webp, not '" + options.output + "'";
+        return false;
+    }
+    const long last_tick = options.ticks + (clip.frames - 1) * clip.every;
+    if (clip.every > MAX_TICKS || last_tick > MAX_TICKS) {
+        error = "the last frame comes after tick " + std::to_string(MAX_TICKS) + ": " +
+                "fewer --frames or a smaller --every";
+        return false;
+    }
+    for (const TimedInput& input : clip.inputs) {
+        if (input.tick > last_tick) {
+            error = "--at " + std::to_string(input.tick) + " comes after the last frame, at tick " +
+                    std::to_string(last_tick);
+            return false;
+        }
+    }
+    return true;
+}
+
 }  // namespace
+
+bool menu_feature_choices(const std::string& name, std::vector<int>& choices) {
+    if (name == "textures") {
+        choices.assign(std::begin(TEXTURE_CHOICES), std::end(TEXTURE_CHOICES));
+        return true;
+    }
+    const MenuOption* option = find_menu_option("--" + name);
+    if (option == nullptr) {
+        return false;
+    }
+    choices.assign(1, option->choice);
+    return true;
+}
 
 bool camera_key_from_name(const std::string& name, KeyStroke& key) {
     if (name.size() == 1 && name[0] >= '0' && name[0] <= '9') {
@@ -263,6 +379,7 @@ ParsedCommandLine parse_snapshot_options(int argc, const char* const* argv) {
 
     // A replay brings its own race: nothing may set one up beside it.
     bool race_options_given = false;
+    std::string clip_option;
     ArgumentReader reader(argc, argv);
     while (reader.next()) {
         const std::string& name = reader.name();
@@ -271,8 +388,9 @@ ParsedCommandLine parse_snapshot_options(int argc, const char* const* argv) {
                              find_menu_option(name) != nullptr;
         std::string value;
         const MenuOption* menu_option = find_menu_option(name);
-        const bool takes_value = is_number_option(name) || name == "--window" ||
-                                 name == "--camera" || name == "--pictures" || name == "--replay";
+        const bool takes_value = is_number_option(name) || is_clip_option(name) ||
+                                 name == "--window" || name == "--camera" || name == "--pictures" ||
+                                 name == "--replay";
         if (!takes_value && reader.has_inline_value()) {
             return bad_usage(name + " takes no value");
         }
@@ -299,9 +417,22 @@ ParsedCommandLine parse_snapshot_options(int argc, const char* const* argv) {
                 options.window = SnapshotWindow::main_view;
             } else if (value == "driver") {
                 options.window = SnapshotWindow::driver_view;
+            } else if (value == "both") {
+                options.window = SnapshotWindow::both;
             } else {
-                return bad_usage("--window is main or driver, not '" + value + "'");
+                return bad_usage("--window is main, driver or both, not '" + value + "'");
             }
+        } else if (is_clip_option(name)) {
+            if (name != "--frames") {
+                clip_option = name;
+            }
+            std::string error;
+            if (!store_clip_option(name, value, options.clip, error)) {
+                return bad_usage(error);
+            }
+        } else if (name == "--lossless") {
+            clip_option = name;
+            options.clip.lossless = true;
         } else if (name == "--camera") {
             KeyStroke key{};
             if (!camera_key_from_name(value, key)) {
@@ -336,6 +467,10 @@ ParsedCommandLine parse_snapshot_options(int argc, const char* const* argv) {
         return bad_usage(
             "--replay takes the race from its file: only --window, --ticks, --camera and "
             "--pictures go with it");
+    }
+    std::string clip_error;
+    if (!check_clip(options, clip_option, clip_error)) {
+        return bad_usage(clip_error);
     }
     for (std::size_t i = 0; i < sizeof MENU_OPTIONS / sizeof MENU_OPTIONS[0]; ++i) {
         if (chosen[i]) {

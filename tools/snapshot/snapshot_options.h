@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "tools/snapshot/clip_options.h"
+
 constexpr unsigned int DEFAULT_SEED = 1;
 // Every tick draws a frame of each window, so this bounds the run to minutes.
 constexpr long MAX_TICKS = 100000;
@@ -13,7 +15,8 @@ constexpr long MAX_TICKS = 100000;
 // only keeps a mistyped number from spinning.
 constexpr int MAX_PRESSES = 1000;
 
-enum class SnapshotWindow { main_view, driver_view };
+// Both: the main window with "Driver View" to its right, centred in height.
+enum class SnapshotWindow { main_view, driver_view, both };
 
 // A key as the main window's callbacks receive it: an ordinary key for
 // handle_key, or a GLUT special key code for handle_special_key.
@@ -40,6 +43,8 @@ struct SnapshotOptions {
     // menu, speed, steering and seed options, and `ticks` counts its ticks.
     std::string replay_path;
     std::string output;
+    // Frames of a clip, and inputs at later ticks.
+    ClipOptions clip;
 };
 
 enum class ParseStatus { run, help, bad_usage };
@@ -55,5 +60,9 @@ ParsedCommandLine parse_snapshot_options(int argc, const char* const* argv);
 // The key named `name` (case-insensitive): 0 to 9, F1 to F12, Insert, Home,
 // Up, Down, Left, Right. False for any other name.
 bool camera_key_from_name(const std::string& name, KeyStroke& key);
+
+// The menu values of a feature option's name without its dashes ("fog",
+// "textures" for all four texture groups). False for any other name.
+bool menu_feature_choices(const std::string& name, std::vector<int>& choices);
 
 extern const char SNAPSHOT_USAGE[];
