@@ -1,6 +1,8 @@
 """The snapshot tool: its pictures, read back as PNG files, against the colours
 the scene's state gives at points projected through each window's camera; its
-messages without a display and for bad command lines.
+clips, decoded again as animated WebP by Pillow, frame by frame against those
+colours and against the still pictures of the same ticks; its messages without
+a display and for bad command lines.
 
 Run as: python3 test_snapshot.py PATH_TO_SNAPSHOT PICTURES_DIR, on a private
 Xvfb (scripts/with_xvfb.sh).
@@ -13,7 +15,7 @@ import sys
 import tempfile
 import unittest
 
-from PIL import Image
+from PIL import Image, ImageChops, ImageStat
 
 SNAPSHOT = None
 PICTURES = None
@@ -99,6 +101,17 @@ INFIELD_GROUND = (2.5, -0.03, 0)
 # The lit ground is green (0.1, 0.6, 0.2); anything grey, the track included,
 # is far from it.
 GREEN_MARGIN = 50
+
+
+# Side by side, Driver View stands to the right of the main window, centred in
+# the main window's height: rows 50 to 349 of the 400.
+BOTH_SIZE = (900, 400)
+DRIVER_TOP_IN_BOTH = 50
+
+# Lossy frames differ from the drawn ones by a few levels on average; two
+# frames a few ticks apart, seen from the low camera F4, by far more.
+MEAN_LOSS = 3.0
+NEIGHBOUR_MARGIN = 2.0
 
 
 def run_snapshot(*args, env=None, cwd=None):
@@ -244,6 +257,118 @@ class Pictures(unittest.TestCase):
                 self.assertEqual(read_readout(picture), readout)
 
 
+def mean_difference(a, b):
+    """Mean absolute difference of two RGB pictures, over pixels and channels."""
+    return sum(ImageStat.Stat(ImageChops.difference(a, b)).mean) / 3
+
+
+class Clips(unittest.TestCase):
+    def setUp(self):
+        self.folder = tempfile.TemporaryDirectory()
+        self.addCleanup(self.folder.cleanup)
+
+    def make(self, name, *args):
+        result = run_snapshot("--pictures", PICTURES, *args, name, cwd=self.folder.name)
+        self.assertEqual(result.returncode, 0, result.stderr)
+        return result, os.path.join(self.folder.name, name)
+
+    def still(self, *args):
+        _, path = self.make("still.png", *args)
+        return Image.open(path).convert("RGB")
+
+    def frames(self, path):
+        """Each frame of an animated picture, whole, with its delay."""
+        clip = Image.open(path)
+        frames = []
+        for index in range(clip.n_frames):
+            clip.seek(index)
+            clip.load()
+            frames.append((clip.convert("RGB"), clip.info["duration"]))
+        return clip, frames
+
+    def test_frames_size_delays_and_progress(self):
+        # 4 frames 3 ticks apart at 50 ticks a second: 60 ms each.
+        cases = [(("--window", "main"), MAIN_SIZE), (("--window", "driver"), DRIVER_SIZE),
+                 (("--window", "both"), BOTH_SIZE)]
+        for window, size in cases:
+            with self.subTest(window=window):
+                result, path = self.make("clip.webp", *window, "--frames", 4, "--every", 3,
+                                         "--rate", 50)
+                clip, frames = self.frames(path)
+                self.assertEqual(clip.format, "WEBP")
+                self.assertEqual(clip.size, size)
+                self.assertEqual([delay for _, delay in frames], [60] * 4)
+                self.assertEqual(clip.info.get("loop"), 0)
+                self.assertIn("frame 4 of 4 (tick 9)", result.stderr)
+
+    def test_rounded_delays_add_up_to_the_true_length(self):
+        # At the default 33 ticks a second, frame i starts at round(i x 1000 / 33)
+        # ms: 0, 30, 61, 91, and the clip ends at 121.
+        _, path = self.make("clip.webp", "--frames", 4)
+        _, frames = self.frames(path)
+        self.assertEqual([delay for _, delay in frames], [30, 31, 30, 30])
+
+    def test_frames_are_the_stills_of_their_ticks(self):
+        # The first frame follows --ticks, the others come --every ticks later.
+        options = ("--camera", "F4", "--textures", "--fog", "--reflections", "--shadows")
+        _, path = self.make("clip.webp", *options, "--ticks", 6, "--frames", 3, "--every", 4)
+        _, frames = self.frames(path)
+        stills = [self.still(*options, "--ticks", ticks) for ticks in (6, 10, 14)]
+        for index, (frame, _) in enumerate(frames):
+            with self.subTest(frame=index):
+                own = mean_difference(frame, stills[index])
+                self.assertLess(own, MEAN_LOSS)
+                for other, still in enumerate(stills):
+                    if other != index:
+                        self.assertGreater(mean_difference(frame, still), own + NEIGHBOUR_MARGIN,
+                                           other)
+
+    def test_both_windows_side_by_side(self):
+        _, path = self.make("clip.webp", "--window", "both", "--speed-up", 3, "--ticks", 4,
+                            "--frames", 1)
+        _, [(frame, _)] = self.frames(path)
+        main = self.still("--speed-up", 3, "--ticks", 4)
+        driver = self.still("--window", "driver", "--speed-up", 3, "--ticks", 4)
+        width, height = MAIN_SIZE
+        self.assertLess(mean_difference(frame.crop((0, 0, width, height)), main), MEAN_LOSS)
+        right = frame.crop((width, DRIVER_TOP_IN_BOTH, BOTH_SIZE[0],
+                            DRIVER_TOP_IN_BOTH + DRIVER_SIZE[1]))
+        self.assertLess(mean_difference(right, driver), MEAN_LOSS)
+        # Above and below Driver View, black.
+        for band in ((width, 0, BOTH_SIZE[0], DRIVER_TOP_IN_BOTH),
+                     (width, DRIVER_TOP_IN_BOTH + DRIVER_SIZE[1], BOTH_SIZE[0], BOTH_SIZE[1])):
+            self.assertLess(max(ImageStat.Stat(frame.crop(band)).mean), CHANNEL_TOLERANCE, band)
+
+    def test_inputs_at_later_ticks(self):
+        # Frames at ticks 2 and 5. F3 pressed at tick 3 cuts from the top view
+        # to the view across the oval; fog chosen at tick 3 greys the
+        # background from the main window's next frame, tick 4 on; R at 4
+        # brings back the top view.
+        cases = [
+            (("--at", "3:camera=F3"), [TOP_VIEW, F3_VIEW], [BLACK, BLACK]),
+            (("--at", "3:fog"), [TOP_VIEW, TOP_VIEW], [BLACK, FOG_GREY]),
+            (("--camera", "F3", "--at", "4:reset"), [F3_VIEW, TOP_VIEW], [BLACK, BLACK]),
+        ]
+        for inputs, views, backgrounds in cases:
+            with self.subTest(inputs=inputs):
+                _, path = self.make("clip.webp", *inputs, "--ticks", 2, "--frames", 2, "--every",
+                                    3)
+                _, frames = self.frames(path)
+                for (frame, _), view, background in zip(frames, views, backgrounds):
+                    if view == TOP_VIEW:
+                        point = picture_point(view, MAIN_SIZE, BACKGROUND_POINTS[1])
+                    else:
+                        point = picture_point(view, MAIN_SIZE, SKY_BEYOND_BACK_STRAIGHT)
+                    pixel = frame.getpixel(point)
+                    if background == BLACK:
+                        for channel in pixel:
+                            self.assertLessEqual(channel, 2 * CHANNEL_TOLERANCE, (view, pixel))
+                    else:
+                        for channel in pixel:
+                            self.assertLessEqual(abs(channel - background), 2 * CHANNEL_TOLERANCE,
+                                                 (view, pixel))
+
+
 class CommandLine(unittest.TestCase):
     def assert_one_line(self, text):
         self.assertEqual(len(text.splitlines()), 1, text)
@@ -260,7 +385,15 @@ class CommandLine(unittest.TestCase):
             (["--bogus", "x.png"], "unknown option '--bogus'"),
             (["--camera", "F13", "x.png"], "unknown camera key 'F13'"),
             (["--ticks", "-1", "x.png"], "--ticks needs a whole number"),
-            (["--window", "side", "x.png"], "--window is main or driver"),
+            (["--window", "side", "x.png"], "--window is main, driver or both"),
+            (["--frames", "0", "x.webp"], "--frames needs a whole number from 1"),
+            (["--frames", "x.webp"], "--frames needs a whole number from 1"),
+            (["--frames", "3", "--every", "0", "x.webp"], "--every needs a whole number"),
+            (["--frames", "3", "--every", "-2", "x.webp"], "--every needs a whole number"),
+            (["--every", "2", "x.webp"], "--every is for clips"),
+            (["x.webp"], "is a clip: give --frames"),
+            (["--frames", "3", "x.png"], "a clip is written as animated WebP"),
+            (["--frames", "3", "--at", "1:jump", "x.webp"], "unknown action 'jump'"),
             (["--fog"], "no output file"),
             (["--ticks"], "--ticks needs a value"),
         ]

@@ -235,13 +235,13 @@ void compose_side_by_side(const Picture& main_view, const Picture& driver_view, 
 const char* window_name(SnapshotWindow window) {
     switch (window) {
         case SnapshotWindow::driver_view:
-            return "driver";
+            return "driver window";
         case SnapshotWindow::both:
             return "both windows";
         case SnapshotWindow::main_view:
             break;
     }
-    return "main";
+    return "main window";
 }
 
 // ---------------------------------------------------------------------------
@@ -450,7 +450,7 @@ int main(int argc, char** argv) {
         // The first frame of a window also sets up its context, so the mean
         // over a run with ticks says more about a steady frame.
         std::printf(
-            "snapshot: wrote %s: %s window, %d x %d, after %ld ticks with seed %u; this "
+            "snapshot: wrote %s: %s, %d x %d, after %ld ticks with seed %u; this "
             "frame took %.1f ms (mean of the window's %ld frames: %.1f ms)\n",
             options.output.c_str(), window_name(options.window), picture.width, picture.height,
             options.ticks, options.seed, frame_ms, options.ticks + 1,
@@ -463,7 +463,7 @@ int main(int argc, char** argv) {
         fail("cannot write '" + output + "': " + error);
     }
     std::printf(
-        "snapshot: wrote %s: %ld frames of the %s, %d x %d, every %ld ticks from tick %ld "
+        "snapshot: wrote %s: %ld frames of %s, %d x %d, every %ld ticks from tick %ld "
         "with seed %u, %.2f s at %g ticks per second; a frame took %.1f ms to draw on "
         "average\n",
         options.output.c_str(), frames, window_name(options.window), picture.width, picture.height,
