@@ -340,14 +340,15 @@ class Clips(unittest.TestCase):
             self.assertLess(max(ImageStat.Stat(frame.crop(band)).mean), CHANNEL_TOLERANCE, band)
 
     def test_inputs_at_later_ticks(self):
-        # Frames at ticks 2 and 5. F3 pressed at tick 3 cuts from the top view
-        # to the view across the oval; fog chosen at tick 3 greys the
-        # background from the main window's next frame, tick 4 on; R at 4
-        # brings back the top view.
+        # Frames at ticks 2 and 5. An input at a tick comes before that
+        # tick's frames: F3 pressed at tick 5 cuts from the top view to the
+        # view across the oval, R at 5 brings back the top view. Fog chosen
+        # at tick 3 greys the background from the main window's next frame,
+        # tick 4 on.
         cases = [
-            (("--at", "3:camera=F3"), [TOP_VIEW, F3_VIEW], [BLACK, BLACK]),
+            (("--at", "5:camera=F3"), [TOP_VIEW, F3_VIEW], [BLACK, BLACK]),
             (("--at", "3:fog"), [TOP_VIEW, TOP_VIEW], [BLACK, FOG_GREY]),
-            (("--camera", "F3", "--at", "4:reset"), [F3_VIEW, TOP_VIEW], [BLACK, BLACK]),
+            (("--camera", "F3", "--at", "5:reset"), [F3_VIEW, TOP_VIEW], [BLACK, BLACK]),
         ]
         for inputs, views, backgrounds in cases:
             with self.subTest(inputs=inputs):
