@@ -26,10 +26,11 @@ ensure_packages() {
     apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null || exit 1
 }
 
-# What building and running the demo needs.
+# What building and running the demo needs. Configuring finds every tool's
+# libraries, so the snapshot tool's libwebp-dev (its clips) is here too.
 RUN_PACKAGES=(g++ cmake ninja-build pkg-config
     libgl1-mesa-dev libglu1-mesa-dev freeglut3-dev libgl1-mesa-dri
-    libpng-dev libfreetype-dev fonts-dejavu-core
+    libpng-dev libwebp-dev libfreetype-dev fonts-dejavu-core
     xvfb xauth x11-utils x11-apps imagemagick)
 
 # What building the Debian package needs on top (dpkg-shlibdeps).

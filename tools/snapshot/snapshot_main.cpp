@@ -463,11 +463,11 @@ int main(int argc, char** argv) {
         fail("cannot write '" + output + "': " + error);
     }
     std::printf(
-        "snapshot: wrote %s: %ld frames of %s, %d x %d, every %ld ticks from tick %ld "
+        "snapshot: wrote %s: %ld frames of %s, %d x %d, one every %ld tick%s from tick %ld "
         "with seed %u, %.2f s at %g ticks per second; a frame took %.1f ms to draw on "
         "average\n",
         options.output.c_str(), frames, window_name(options.window), picture.width, picture.height,
-        clip.every, options.ticks, options.seed, end_ms / 1000.0, clip.ticks_per_second,
-        kept_ms / static_cast<double>(frames));
+        clip.every, clip.every == 1 ? "" : "s", options.ticks, options.seed, end_ms / 1000.0,
+        clip.ticks_per_second, kept_ms / static_cast<double>(frames));
     return 0;
 }
