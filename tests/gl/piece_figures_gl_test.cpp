@@ -75,11 +75,13 @@ bool near_colour(const std::array<float, 4>& got, const Rgba& want) {
     return true;
 }
 
-// Takes the rows' primitives in turn from the capture and checks each row.
+// Takes the rows' primitives in turn from the capture and checks each row
+// (those marked in `checked`, when given; the others only take theirs).
 void expect_rows(const std::vector<CapturedPrimitive>& captured, const std::vector<Row>& rows,
-                 const Units& units) {
+                 const Units& units, const std::vector<bool>& checked = {}) {
     std::size_t next = 0;
-    for (const Row& row : rows) {
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+        const Row& row = rows[r];
         SCOPED_TRACE(row.name);
         const std::size_t count =
             row.primitives == THE_REST ? captured.size() - next : std::size_t(row.primitives);
@@ -108,6 +110,9 @@ void expect_rows(const std::vector<CapturedPrimitive>& captured, const std::vect
             }
         }
         next += count;
+        if (!checked.empty() && !checked[r]) {
+            continue;
+        }
         const bool lines = count > 0 && captured[next - 1].kind == GL_LINE_TOKEN;
         m.area = lines ? m.length : length(vector_area);
         for (int k = 0; k < 3; ++k) {
@@ -337,6 +342,218 @@ TEST_F(PieceFiguresGl, CoupePiecesInBothPaints) {
         expect_rows(captured, alternate_rows(paint == PAINT_BLUE ? BLUE_BODY : RED_BODY),
                     [](const Point& at) { return model_units(at, 15); });
     }
+}
+
+// ---------------------------------------------------------------------------
+// The scenery and the floor, in world units, drawn as the scene draws them.
+
+constexpr Rgba NEAR_WHITE = {0.95f, 0.95f, 0.95f, 1};
+constexpr Rgba WALL_GREY = {0.8f, 0.8f, 0.8f, 1};
+constexpr Rgba WINDOW_BLUE = {0.4f, 0.25f, 0.85f, 1};
+constexpr Rgba GROUND_GREEN = {0.1f, 0.6f, 0.2f, 0.6f};
+// Any colour the caller sets; the track is drawn unlit in it.
+constexpr Rgba TRACK_COLOUR = {0.3f, 0.4f, 0.5f, 0.6f};
+
+enum class Group { grandstands, buildings, boards, spinning_sign, floor };
+
+struct SceneRow {
+    Group group;
+    Row row;
+};
+
+// A pole: an open cylinder of radius 0.05 and height 3 with 30 slices and
+// stacks.
+constexpr int POLE_TRIANGLES = 2 * 30 * 30;
+const double POLE_SIDE = cylinder_side(0.05, 3, 30);
+
+// The stand model's faces (seven bench boxes, fourteen struts of four faces,
+// two stringers of four and two front posts of four, two back posts of
+// three), worked out face by face under the scale (0.14, 0.04, 0.04).
+constexpr double GRANDSTAND_SURFACE = 5.44057;
+
+// Where the sign poles stand: 1 either side of the sign's centre along its
+// turned board, at 45 degrees.
+constexpr float R = 0.70711f;
+
+std::vector<SceneRow> scenery_rows() {
+    using G = Group;
+    return {
+        {G::grandstands,
+         {"first grandstand",
+          240,
+          {7.12f, -0.18f, -2.34f},
+          {7.88f, 1.3f, -0.66f},
+          SKIP,
+          GRANDSTAND_SURFACE,
+          NEAR_WHITE}},
+        {G::grandstands,
+         {"second grandstand",
+          240,
+          {7.12f, -0.18f, 0.66f},
+          {7.88f, 1.3f, 2.34f},
+          SKIP,
+          GRANDSTAND_SURFACE,
+          NEAR_WHITE}},
+        {G::buildings,
+         {"first building's walls and roof", 8, {8, 0, 3.5f}, {11, 5, 8.5f}, SKIP, 70, WALL_GREY}},
+        {G::buildings,
+         {"first building's window", 2, {7.9f, 1, 4}, {7.9f, 4, 8}, 12, SKIP, WINDOW_BLUE}},
+        {G::buildings,
+         {"first building's window frame and mullions",
+          4 + 14,
+          {7.85f, 1, 4},
+          {7.85f, 4, 8},
+          14 + 7 * 3 + 7 * 4,
+          SKIP,
+          NEAR_WHITE}},
+        {G::buildings,
+         {"second building's walls and roof",
+          8,
+          {8, 0, -8.5f},
+          {11, 5, -3.5f},
+          SKIP,
+          70,
+          WALL_GREY}},
+        {G::buildings,
+         {"second building's window", 2, {7.9f, 1, -8}, {7.9f, 4, -4}, 12, SKIP, WINDOW_BLUE}},
+        {G::buildings,
+         {"second building's window frame and mullions",
+          4 + 14,
+          {7.85f, 1, -8},
+          {7.85f, 4, -4},
+          14 + 7 * 3 + 7 * 4,
+          SKIP,
+          NEAR_WHITE}},
+        {G::boards,
+         {"first sign, poles and board",
+          2 * POLE_TRIANGLES + 4,
+          {-5 - R - 0.05f, 0, -13 - R - 0.05f},
+          {-5 + R + 0.05f, 3, -13 + R + 0.05f},
+          SKIP,
+          2 * POLE_SIDE + 2 * (2 * 1),
+          NEAR_WHITE}},
+        {G::boards,
+         {"second sign, poles and board",
+          2 * POLE_TRIANGLES + 4,
+          {-5 - R - 0.05f, 0, 13 - R - 0.05f},
+          {-5 + R + 0.05f, 3, 13 + R + 0.05f},
+          SKIP,
+          2 * POLE_SIDE + 2 * (2 * 2),
+          NEAR_WHITE}},
+        {G::boards,
+         {"banner over the track, poles and board",
+          2 * POLE_TRIANGLES + 4,
+          {2.45f, 0, -0.55f},
+          {6.55f, 3, -0.45f},
+          SKIP,
+          2 * POLE_SIDE + 2 * (4 * 1),
+          NEAR_WHITE}},
+        {G::boards,
+         {"banner behind the stands, poles and board",
+          2 * POLE_TRIANGLES + 2,
+          {8.95f, 0, -2.05f},
+          {9.05f, 3, 2.05f},
+          SKIP,
+          2 * POLE_SIDE + 4 * 2,
+          NEAR_WHITE}},
+        {G::spinning_sign,
+         {"spinning sign's frame",
+          3,
+          {9, 6, -6.75f},
+          {9, 7, -5.25f},
+          1 + 1.5 + 1,
+          SKIP,
+          NEAR_WHITE}},
+        {G::spinning_sign,
+         {"spinning panel",
+          4,
+          {8.985f, 6, -6.75f},
+          {9.015f, 7, -5.25f},
+          SKIP,
+          2 * 1.5,
+          NEAR_WHITE}},
+        // 30 slices and stacks, apex up.
+        {G::spinning_sign,
+         {"spinning sign's cone",
+          THE_REST,
+          {8.75f, 5, -6.25f},
+          {9.25f, 6, -5.75f},
+          SKIP,
+          SKIP,
+          NEAR_WHITE}},
+    };
+}
+
+// Half of an annulus from radius 3 to 6 in 50 slices of 3.6 degrees.
+const double TRACK_END_AREA = 0.5 * (6 * 6 - 3 * 3) * 50 * std::sin(PI / 50);
+
+std::vector<SceneRow> floor_rows() {
+    using G = Group;
+    return {
+        {G::floor,
+         {"track end at -z",
+          2 * 50 * 50,
+          {-6, -0.015f, -14},
+          {6, -0.015f, -8},
+          TRACK_END_AREA,
+          SKIP,
+          TRACK_COLOUR}},
+        {G::floor,
+         {"track end at +z",
+          2 * 50 * 50,
+          {-6, -0.015f, 8},
+          {6, -0.015f, 14},
+          TRACK_END_AREA,
+          SKIP,
+          TRACK_COLOUR}},
+        {G::floor,
+         {"straight at -x", 2, {-6, -0.015f, -8}, {-3, -0.015f, 8}, 48, SKIP, TRACK_COLOUR}},
+        {G::floor,
+         {"straight at +x", 2, {3, -0.015f, -8}, {6, -0.015f, 8}, 48, SKIP, TRACK_COLOUR}},
+        {G::floor, {"ground", 2, {-7, -0.03f, -15}, {11, -0.03f, 15}, 18 * 30, SKIP, GROUND_GREEN}},
+    };
+}
+
+// Checks the rows of one group; the others only take their primitives.
+void expect_group(const std::vector<CapturedPrimitive>& captured, const std::vector<SceneRow>& rows,
+                  Group group) {
+    std::vector<Row> all;
+    std::vector<bool> checked;
+    for (const SceneRow& r : rows) {
+        all.push_back(r.row);
+        checked.push_back(r.group == group);
+    }
+    expect_rows(
+        captured, all, [](const Point& at) { return at; }, checked);
+}
+
+std::vector<CapturedPrimitive> scenery_capture() {
+    return capture_in_material_colours([] { environment.draw_scenery(0); });
+}
+
+TEST_F(PieceFiguresGl, Grandstands) {
+    expect_group(scenery_capture(), scenery_rows(), Group::grandstands);
+}
+
+TEST_F(PieceFiguresGl, Buildings) {
+    expect_group(scenery_capture(), scenery_rows(), Group::buildings);
+}
+
+TEST_F(PieceFiguresGl, SignsAndBanners) {
+    expect_group(scenery_capture(), scenery_rows(), Group::boards);
+}
+
+TEST_F(PieceFiguresGl, SpinningSign) {
+    expect_group(scenery_capture(), scenery_rows(), Group::spinning_sign);
+}
+
+TEST_F(PieceFiguresGl, TrackAndGround) {
+    const auto captured = capture_in_material_colours([] {
+        glColor4fv(TRACK_COLOUR.data());
+        environment.draw_track();
+        environment.draw_ground();
+    });
+    expect_group(captured, floor_rows(), Group::floor);
 }
 
 }  // namespace
