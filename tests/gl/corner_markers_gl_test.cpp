@@ -5,6 +5,7 @@
 #include <cmath>
 #include <vector>
 
+#include "render/context_resources.h"
 #include "render/corner_markers.h"
 #include "render/display_lists.h"
 #include "render/environment.h"
@@ -112,15 +113,11 @@ TEST(CornerMarkerGl, FixedListsAreCompiledOncePerContext) {
         glEndList();
         const auto vertices = feedback_vertices([call] { call(); });
         EXPECT_EQ(vertices.size(), 3u) << "list " << name << " was compiled again";
-        // Put the real one back for the tests that follow, as a fresh
-        // context would compile it.
-        glNewList(name, GL_COMPILE);
-        if (name == POLE_LIST) {
-            gluCylinder(environment.fill_quadric(), 0.05, 0.05, 3, 30, 30);
-        } else {
-            gluPartialDisk(environment.fill_quadric(), 3, 6, 50, 50, -90, 180);
-        }
-        glEndList();
+        // The tests that follow get the real one, compiled again by the
+        // drawing code as in a fresh context.
+        ContextResources& resources = current_context_resources();
+        (name == POLE_LIST ? resources.pole_list_compiled : resources.track_end_list_compiled) =
+            false;
     }
 }
 

@@ -120,10 +120,10 @@ void expect_rows(const std::vector<CapturedPrimitive>& captured, const std::vect
             EXPECT_NEAR(m.high[k], row.high[k], row.box_tolerance) << "highest along axis " << k;
         }
         if (!std::isnan(row.area)) {
-            EXPECT_NEAR(m.area, row.area, 2e-3 + 2e-5 * row.area) << "area seen face on";
+            EXPECT_NEAR(m.area, row.area, 1e-4 + 1e-6 * row.area) << "area seen face on";
         }
         if (!std::isnan(row.surface)) {
-            EXPECT_NEAR(m.surface, row.surface, 2e-3 + 2e-5 * row.surface) << "surface";
+            EXPECT_NEAR(m.surface, row.surface, 1e-4 + 1e-6 * row.surface) << "surface";
         }
         EXPECT_EQ(m.off_colour, 0) << "vertices not in the row's colour";
     }
@@ -369,7 +369,7 @@ const double POLE_SIDE = cylinder_side(0.05, 3, 30);
 // The stand model's faces (seven bench boxes, fourteen struts of four faces,
 // two stringers of four and two front posts of four, two back posts of
 // three), worked out face by face under the scale (0.14, 0.04, 0.04).
-constexpr double GRANDSTAND_SURFACE = 5.44057;
+constexpr double GRANDSTAND_SURFACE = 5.440566;
 
 // Where the sign poles stand: 1 either side of the sign's centre along its
 // turned board, at 45 degrees.
