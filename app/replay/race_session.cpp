@@ -24,6 +24,7 @@ RaceLog replay_log;
 std::unique_ptr<ReplayCursor> replay_cursor;
 std::string replay_name;
 
+// The special keys that only choose a camera or the driver view's direction.
 constexpr int CAMERA_SPECIAL_KEYS[] = {
     GLUT_KEY_F1,     GLUT_KEY_F2,   GLUT_KEY_F3, GLUT_KEY_F4,   GLUT_KEY_F5,   GLUT_KEY_F6,
     GLUT_KEY_F7,     GLUT_KEY_F8,   GLUT_KEY_F9, GLUT_KEY_F10,  GLUT_KEY_F11,  GLUT_KEY_F12,
@@ -45,11 +46,11 @@ bool same_file(const std::string& a, const std::string& b) {
            sa.st_ino == sb.st_ino;
 }
 
+}  // namespace
+
 // ---------------------------------------------------------------------------
 // Inputs, live or from the log: into the recording, then to the shell
 // ---------------------------------------------------------------------------
-
-}  // namespace
 
 void apply_race_input(const RaceEvent& event) {
     recorder.note_input(event);

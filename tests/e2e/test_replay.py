@@ -21,6 +21,7 @@ TURN_LEFT_90 = [400, 399] + list(range(398, 382, -1))
 PARK_BELOW_X = 4.45
 CRASH_ATTEMPTS = 3
 REPLAY_TIMEOUT = 150
+RESIZED = (500, 300)
 ENDED_RE = re.compile(r"^dravelle: the replay '.*' ended after tick (\d+); the race goes on live$",
                       re.M)
 
@@ -96,6 +97,8 @@ class ReplayTest(unittest.TestCase):
             program.choose(e2e.MENU_DEBUG)  # off for a while
             time.sleep(0.5)
             program.choose(e2e.MENU_CARS)
+            # The main window resized: the replay resizes it too.
+            e2e.xdotool("windowsize", "--sync", program.main_window, *RESIZED)
             program.keys("F2", "Up")
             mark = program.enable_debug()
             program.wait_ticks(30, mark, timeout=20)
@@ -123,6 +126,7 @@ class ReplayTest(unittest.TestCase):
                                "the end of the replay")
         # Live from here, with debug mode off as recorded: nothing more prints.
         time.sleep(0.3)
+        self.assertEqual(e2e.window_geometry(program.main_window)[2:], RESIZED)
         program.keys("Escape")
         self.assertEqual(program.wait_exit(), 0)
         return stdout_bytes(program), int(ended.group(1))
