@@ -2,7 +2,7 @@
 
 #include <GL/glut.h>
 
-#include <cstdlib>
+#include "image/process_exit.h"
 
 void post_redisplay() {
     glutPostRedisplay();
@@ -13,5 +13,5 @@ void swap_buffers() {
 }
 
 void end_program(int status) {
-    std::exit(status);
+    end_process_now(status);
 }

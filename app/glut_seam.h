@@ -10,5 +10,7 @@ void post_redisplay();
 // glutSwapBuffers for the current window.
 void swap_buffers();
 
-// exit(status): ends the program at once.
+// Ends the program at once with `status`: the standard streams are flushed,
+// and neither atexit handlers nor freeglut's and the GL driver's teardown run
+// (end_process_now), since the callers are inside a frame or a callback.
 [[noreturn]] void end_program(int status);

@@ -12,6 +12,7 @@
 #include "app/picture_folder.h"
 #include "app/replay/race_session.h"
 #include "app/startup.h"
+#include "app/x_errors.h"
 #include "render/scene_passes.h"
 
 int main(int argc, char** argv) {
@@ -22,6 +23,7 @@ int main(int argc, char** argv) {
         return status;
     }
     glutInit(&argc, argv);
+    install_x_error_handlers();
     // What glutInit leaves of the command line is the demo's own.
     const DemoOptions options = parse_demo_command_line(argc, argv).options;
 

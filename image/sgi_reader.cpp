@@ -13,6 +13,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "image/process_exit.h"
+
 namespace {
 
 constexpr std::size_t header_fields_size = 12;  // magic, type, dimension, x, y, z
@@ -411,7 +413,8 @@ std::string sgi_failure_message(const char* name, SgiStatus status) {
 
 void refuse_sgi_file(const char* name, SgiStatus status) {
     std::fputs(sgi_failure_message(name, status).c_str(), stderr);
-    std::exit(1);
+    // Called from inside a frame of whichever program reads the picture.
+    end_process_now(1);
 }
 
 // ---------------------------------------------------------------------------

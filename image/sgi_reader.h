@@ -126,5 +126,6 @@ const char* sgi_failure_text(SgiFailure failure);
 std::string sgi_failure_message(const char* name, SgiStatus status);
 
 // Prints sgi_failure_message for `status` about file `name` on the standard
-// error stream and exits with status 1.
+// error stream and ends the process with status 1 through end_process_now:
+// the reader is called from inside frames, where exit's teardown must not run.
 [[noreturn]] void refuse_sgi_file(const char* name, SgiStatus status);

@@ -295,13 +295,14 @@ def car2_centres(groups):
 
 class Dravelle:
     """One run of the program: started in the pictures folder with its
-    standard output line-buffered into a temporary file.
+    standard output line-buffered into a temporary file (or, unless
+    line_buffered, fully buffered as a plain redirection leaves it).
 
     Use as a context manager (or call close()): the program is always torn
     down, killed if it is still running.
     """
 
-    def __init__(self, binary=None, pictures=None, args=(), cwd=None):
+    def __init__(self, binary=None, pictures=None, args=(), cwd=None, line_buffered=True):
         self.binary = binary or BINARY
         self.pictures = pictures or PICTURES
         os.makedirs(self.pictures, exist_ok=True)
@@ -310,8 +311,8 @@ class Dravelle:
         self.stderr_path = os.path.join(self._dir.name, "stderr")
         self._stdout_file = open(self.stdout_path, "wb")
         self._stderr_file = open(self.stderr_path, "wb")
-        self.proc = subprocess.Popen(["stdbuf", "-oL", self.binary] + list(args),
-                                     cwd=cwd or self.pictures,
+        command = ["stdbuf", "-oL", self.binary] if line_buffered else [self.binary]
+        self.proc = subprocess.Popen(command + list(args), cwd=cwd or self.pictures,
                                      stdin=subprocess.DEVNULL, stdout=self._stdout_file,
                                      stderr=self._stderr_file, start_new_session=True)
         self._reader = open(self.stdout_path, "rb")

@@ -39,6 +39,7 @@
 #include "app/simulation_tick.h"
 #include "app/startup.h"
 #include "app/toggles.h"
+#include "image/process_exit.h"
 #include "image/sgi_reader.h"
 #include "image/sgi_writer.h"
 #include "render/scene_passes.h"
@@ -140,16 +141,19 @@ WindowRecord driver_record;
 WindowRecord main_record;
 std::filesystem::path work_folder;
 
-[[noreturn]] void fail(const std::string& why) {
-    std::fprintf(stderr, "soak: FAILED: %s\n", why.c_str());
-    std::exit(1);
-}
-
 void remove_work_folder() {
     if (!work_folder.empty()) {
         std::error_code ignored;
         std::filesystem::remove_all(work_folder, ignored);
     }
+}
+
+// Called between or inside frames, so the process ends without exit's
+// teardown of freeglut and the GL driver; the work folder goes first.
+[[noreturn]] void fail(const std::string& why) {
+    std::fprintf(stderr, "soak: FAILED: %s\n", why.c_str());
+    remove_work_folder();
+    end_process_now(1);
 }
 
 extern "C" void on_watchdog(int) {

@@ -29,6 +29,8 @@
 #include "app/shell_state.h"
 #include "app/simulation_tick.h"
 #include "app/startup.h"
+#include "app/x_errors.h"
+#include "image/process_exit.h"
 #include "render/scene_passes.h"
 #include "tools/snapshot/png_writer.h"
 #include "tools/snapshot/snapshot_options.h"
@@ -47,7 +49,8 @@ constexpr auto MAP_POLL = std::chrono::milliseconds(5);
 
 [[noreturn]] void fail(const std::string& message) {
     std::fprintf(stderr, "snapshot: %s\n", message.c_str());
-    std::exit(EXIT_FAILED);
+    // The windows may be open and a frame under way: no GL teardown.
+    end_process_now(EXIT_FAILED);
 }
 
 // The output path as seen from where the tool was started, which the
@@ -86,6 +89,7 @@ void open_windows(const char* program_name, unsigned int seed) {
     int glut_argc = 1;
     char* glut_argv[] = {const_cast<char*>(program_name), nullptr};
     glutInit(&glut_argc, glut_argv);
+    install_x_error_handlers();
     glutInitDisplayMode(startup_display_mode());
     init_start_state();
     std::srand(seed);

@@ -2,10 +2,9 @@
 
 #include <GL/freeglut.h>
 
-#include <cstdlib>
-
 #include "app/display.h"
 #include "app/glut_seam.h"
+#include "image/process_exit.h"
 
 namespace capture_seam {
 std::function<void()> before_swap;
@@ -26,7 +25,7 @@ void swap_buffers() {
 }
 
 void end_program(int status) {
-    std::exit(status);
+    end_process_now(status);
 }
 
 void display_and_read(int window, const std::function<void()>& read) {
