@@ -67,10 +67,11 @@ std::size_t decodable_row_size(std::size_t width) {
     return 2 * width + 1;
 }
 
-// Opens `name` for reading only if it is a regular file. The open does not
-// block, so a FIFO without a writer is refused instead of hanging here;
-// O_NOCTTY keeps a terminal from becoming the controlling one.
-SgiStatus open_regular_file(const char* name, std::FILE** result) {
+}  // namespace
+
+// The open does not block, so a FIFO without a writer is refused instead of
+// hanging here; O_NOCTTY keeps a terminal from becoming the controlling one.
+SgiStatus sgi_open_file(const char* name, std::FILE** result) {
     *result = nullptr;
     const int fd = open(name, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (fd < 0) {
@@ -98,6 +99,8 @@ SgiStatus open_regular_file(const char* name, std::FILE** result) {
     *result = file;
     return SgiStatus{};
 }
+
+namespace {
 
 // Decodes one compressed row of `in_size` bytes into exactly `width` bytes.
 SgiFailure decode_rle_row(const unsigned char* in, std::size_t in_size, unsigned char* out,
@@ -245,7 +248,7 @@ SgiStatus sgi_open_stream(std::FILE* file, const char* name, SgiImage** result) 
 SgiStatus sgi_open(const char* name, SgiImage** image) {
     *image = nullptr;
     std::FILE* file = nullptr;
-    const SgiStatus status = open_regular_file(name, &file);
+    const SgiStatus status = sgi_open_file(name, &file);
     if (status.failure != SgiFailure::none) {
         return status;
     }
@@ -340,7 +343,7 @@ SgiStatus sgi_load(const char* name, std::int32_t* width, std::int32_t* height,
                    std::int32_t* components, unsigned char** pixels) {
     *pixels = nullptr;
     std::FILE* file = nullptr;
-    const SgiStatus status = open_regular_file(name, &file);
+    const SgiStatus status = sgi_open_file(name, &file);
     if (status.failure != SgiFailure::none) {
         return status;
     }

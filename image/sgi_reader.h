@@ -107,6 +107,13 @@ void rgba_row_to_rgba(const unsigned char* red, const unsigned char* green,
 // come from fmemopen or fopencookie) and `name` is only kept for messages.
 // The loaders leave *pixels null unless they succeed; the sizes are written
 // as soon as the header is read, so a failed load may have changed them.
+//
+// sgi_open_file is the open that sgi_open and sgi_load make: `name` opened
+// for reading without blocking, refused (not_regular_file) unless it is a
+// regular file. A caller that must know which file it read (its identity,
+// through fstat on the descriptor) opens it so and hands it to the stream
+// functions.
+SgiStatus sgi_open_file(const char* name, std::FILE** file);
 SgiStatus sgi_open_stream(std::FILE* file, const char* name, SgiImage** image);
 SgiStatus sgi_open(const char* name, SgiImage** image);
 SgiStatus sgi_read_row(SgiImage* image, unsigned char* destination, int y, int z);

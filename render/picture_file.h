@@ -1,6 +1,7 @@
 // A picture file watched for changes: read once, then compared with its file
 // before every use through stat alone, and read again only when the file's
-// identity has changed. No GL: the callers upload or draw what it reads.
+// identity has changed. The identity kept is that of the file actually read,
+// from its descriptor. No GL: the callers upload or draw what it reads.
 #pragma once
 
 #include <sys/types.h>
@@ -21,6 +22,8 @@ struct FileIdentity {
 };
 
 FileIdentity identify_file(const char* name);
+// The same for an open file, through fstat on its descriptor.
+FileIdentity identify_open_file(int descriptor);
 // Two missing files are the same whatever the reason.
 bool same_identity(const FileIdentity& a, const FileIdentity& b);
 
@@ -45,8 +48,10 @@ public:
     // ends the program with the reader's message and status 1. Afterwards a
     // change that leaves the file missing or unsound prints one line naming
     // the file and why, keeps what was read before (returns false) and is
-    // retried only when the file changes again. Running out of memory prints
-    // "Out of memory!" and ends the program with status 1 at any read.
+    // retried only when the file changes again; that line comes once per
+    // change of the file, however many watchers (windows) see it. Running out
+    // of memory prints "Out of memory!" and ends the program with status 1 at
+    // any read.
     bool refresh(PictureRead* read);
 
     const std::string& name() const { return name_; }

@@ -188,8 +188,8 @@ TEST(GrandstandGeometry, FrontPostsStandOnTheFirstRowAndTopTheStand) {
         SCOPED_TRACE(testing::Message() << "post " << post);
         EXPECT_TRUE(is_side(FRONT_POST_FACES[post * 4], POST_X[post][0], outline));
         EXPECT_TRUE(is_side(FRONT_POST_FACES[post * 4 + 1], POST_X[post][1], outline));
-        EXPECT_TRUE(on_prism(&FRONT_POST_FACES[post * 4], 4, POST_X[post][0], POST_X[post][1],
-                             outline));
+        EXPECT_TRUE(
+            on_prism(&FRONT_POST_FACES[post * 4], 4, POST_X[post][0], POST_X[post][1], outline));
     }
     EXPECT_NEAR(GRANDSTAND_ROWS[0].y_to, -13.5f, TOLERANCE);
 }

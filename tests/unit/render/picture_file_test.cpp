@@ -9,11 +9,13 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "image/sgi_writer.h"
 #include "tests/unit/image/sgi_fixtures.h"
+#include "tests/unit/render/file_io_hooks.h"
 
 namespace {
 
@@ -64,6 +66,36 @@ int refreshed_shade(WatchedPicture& picture) {
     const int shade = read.pixels[0];
     std::free(read.pixels);
     return shade;
+}
+
+// A 4 x 8 grey picture of one shade: the reader reads its header and then
+// its eight rows, one fread each.
+Bytes tall_grey_picture(unsigned char shade) {
+    return verbatim_file(4, 8, 1, Bytes(32, shade));
+}
+
+// Refreshes once; returns every pixel's red value when a picture came, and
+// nothing when none did.
+Bytes refreshed_reds(WatchedPicture& picture) {
+    PictureRead read;
+    if (!picture.refresh(&read)) {
+        return {};
+    }
+    Bytes reds;
+    for (int i = 0; i < read.width * read.height; ++i) {
+        reds.push_back(read.pixels[4 * i]);
+    }
+    std::free(read.pixels);
+    return reds;
+}
+
+// The one shade of a picture, or -1 for a picture of several.
+int uniform_shade(const Bytes& reds) {
+    if (reds.empty() ||
+        std::count(reds.begin(), reds.end(), reds[0]) != static_cast<long>(reds.size())) {
+        return -1;
+    }
+    return reds[0];
 }
 
 int lines_in(const std::string& text) {
@@ -168,6 +200,99 @@ TEST(WatchedPicture, UnsoundReplacementKeepsThePictureWithOneLineUntilFixed) {
 
     replace_file(path, grey_picture(20));
     EXPECT_EQ(refreshed_shade(picture), 20);
+}
+
+// Each window watches the file on its own; a change is still one line.
+TEST(WatchedPicture, OneLinePerChangeOfTheFileHoweverManyWindowsWatchIt) {
+    const std::string path = write_fixture("shared.rgb", grey_picture(10));
+    WatchedPicture driver_view(path.c_str());
+    WatchedPicture main_view(path.c_str());
+    ASSERT_EQ(refreshed_shade(driver_view), 10);
+    ASSERT_EQ(refreshed_shade(main_view), 10);
+
+    Bytes cut = grey_picture(40);
+    cut.resize(cut.size() - 3);
+    struct Step {
+        const char* name;
+        std::function<void()> change;
+        int shade_read;  // what each window gets, -1 for nothing
+        int lines;       // on the standard error, for both windows together
+    };
+    const Step steps[] = {
+        {"removed", [&] { std::remove(path.c_str()); }, -1, 1},
+        {"back, sound", [&] { write_file(path, grey_picture(20)); }, 20, 0},
+        {"removed again", [&] { std::remove(path.c_str()); }, -1, 1},
+        {"cut short", [&] { write_file(path, cut); }, -1, 1},
+        {"cut short, another file", [&] { replace_file(path, cut); }, -1, 1},
+        {"sound again", [&] { replace_file(path, grey_picture(30)); }, 30, 0},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        step.change();
+        testing::internal::CaptureStderr();
+        // Frames of both windows, in turn, several times over.
+        EXPECT_EQ(refreshed_shade(driver_view), step.shade_read);
+        EXPECT_EQ(refreshed_shade(main_view), step.shade_read);
+        for (int frame = 0; frame < 3; ++frame) {
+            EXPECT_EQ(refreshed_shade(driver_view), -1);
+            EXPECT_EQ(refreshed_shade(main_view), -1);
+        }
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(lines_in(said), step.lines) << said;
+    }
+}
+
+// A replacement that lands at any moment of a reload is shown, read whole
+// and read once: the identity kept is that of the file actually read, from
+// its descriptor before its first byte.
+TEST(WatchedPicture, AReplacementDuringAReloadIsReadWholeAndOnce) {
+    constexpr int third_row_read = 4;  // the header's fread, then one per row
+    struct Case {
+        const char* name;
+        std::function<void(const std::string& path)> arm;
+        bool read_by_that_reload;  // else by the next one
+    };
+    const Case cases[] = {
+        {"renamed over between the look and the read",
+         [](const std::string& path) {
+             after_next_stat([path] { replace_file(path, tall_grey_picture(30)); });
+         },
+         true},
+        {"renamed over in the middle of the read",
+         [](const std::string& path) {
+             before_fread(third_row_read, [path] { replace_file(path, tall_grey_picture(30)); });
+         },
+         false},
+        {"rewritten in place in the middle of the read",
+         [](const std::string& path) {
+             before_fread(third_row_read, [path] {
+                 write_file(path, tall_grey_picture(30));
+                 set_mtime(path, {3000000, 0});
+             });
+         },
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = write_fixture("race.rgb", tall_grey_picture(10));
+        set_mtime(path, {1000000, 0});
+        WatchedPicture picture(path.c_str());
+        ASSERT_EQ(uniform_shade(refreshed_reds(picture)), 10);
+
+        // The change the next look notices; the hook replaces it again.
+        replace_file(path, tall_grey_picture(20));
+        set_mtime(path, {2000000, 0});
+        c.arm(path);
+        const Bytes reload = refreshed_reds(picture);
+        clear_file_io_hooks();
+        ASSERT_FALSE(reload.empty());
+        if (c.read_by_that_reload) {
+            EXPECT_EQ(uniform_shade(reload), 30);
+        } else {
+            EXPECT_EQ(uniform_shade(refreshed_reds(picture)), 30);
+        }
+        EXPECT_TRUE(refreshed_reds(picture).empty()) << "read again, unchanged";
+    }
 }
 
 TEST(WatchedPicture, NoMemoryForAPictureEndsTheProgramAtFirstReadAndAtReload) {
