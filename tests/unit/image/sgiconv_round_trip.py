@@ -6,6 +6,7 @@ Usage: sgiconv_round_trip.py SGICONV WORK_DIR
 Exits 77 (skipped) when Pillow, used to make and read the PNGs, is absent.
 """
 import os
+import stat
 import subprocess
 import sys
 
@@ -43,8 +44,54 @@ CASES = {
 }
 
 
+# Every run is bounded: a converter that blocks on a FIFO shows as a failure.
+RUN_TIMEOUT = 20
+
+
 def run(args):
-    return subprocess.run(args, capture_output=True, text=True)
+    try:
+        return subprocess.run(args, capture_output=True, text=True, timeout=RUN_TIMEOUT,
+                              stdin=subprocess.DEVNULL)
+    except subprocess.TimeoutExpired:
+        return subprocess.CompletedProcess(args, "timeout", "", "timed out (blocked?)")
+
+
+def not_regular_failures(sgiconv, work):
+    """A FIFO, a directory or a device, as the input or as the target, is
+    refused at once with one line and status 1, and left as it was; no
+    temporary file stays behind."""
+    failures = []
+    folder = os.path.join(work, "not_regular")
+    if os.path.isdir(folder):
+        for leftover in os.listdir(folder):
+            path = os.path.join(folder, leftover)
+            os.rmdir(path) if os.path.isdir(path) and not os.path.islink(path) else os.remove(path)
+    os.makedirs(folder, exist_ok=True)
+    fifo = os.path.join(folder, "fifo.rgb")
+    os.mkfifo(fifo)
+    directory = os.path.join(folder, "folder.png")
+    os.mkdir(directory)
+    png, sgi = os.path.join(work, "RGB_rle.png"), os.path.join(work, "RGB_rle.rgb")
+    out_png, out_sgi = os.path.join(folder, "out.png"), os.path.join(folder, "out.rgb")
+    cases = [
+        ("FIFO input", [fifo, out_png], fifo),
+        ("directory input", [directory, out_sgi], directory),
+        ("device input", ["/dev/zero", out_png], "/dev/zero"),
+        ("FIFO target of an SGI file", [png, fifo], fifo),
+        ("FIFO target of a PNG", [sgi, fifo], fifo),
+        ("directory target", [sgi, directory], directory),
+    ]
+    for label, args, named in cases:
+        result = run([sgiconv] + args)
+        lines = result.stderr.splitlines()
+        if (result.returncode != 1 or len(lines) != 1 or named not in lines[0]
+                or "not a regular file" not in lines[0]):
+            failures.append(f"{label}: status {result.returncode}, {result.stderr.strip()}")
+    if not stat.S_ISFIFO(os.lstat(fifo).st_mode) or not os.path.isdir(directory):
+        failures.append("a refused target was replaced")
+    if sorted(os.listdir(folder)) != ["fifo.rgb", "folder.png"]:
+        failures.append(f"refusals left {sorted(os.listdir(folder))}")
+    return failures
 
 
 def replacement_failures(sgiconv, work):
@@ -132,6 +179,7 @@ def main():
             failures.append(f"{label}: status {result.returncode}, {result.stderr.strip()}")
 
     failures += replacement_failures(sgiconv, work)
+    failures += not_regular_failures(sgiconv, work)
 
     for failure in failures:
         print("FAIL", failure)

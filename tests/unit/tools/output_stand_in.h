@@ -1,0 +1,20 @@
+// The converter's tests' stand-in for tools/sgiconv/output_seam.h: the
+// temporary output is written through a slow stream (a few bytes per write,
+// through a small buffer) or one that fails after a given number of bytes,
+// and each rename first copies what the temporary file holds at that moment.
+#pragma once
+
+#include <cstddef>
+#include <vector>
+
+namespace output_stand_in {
+
+enum class Stream { slow, failing };
+
+extern Stream stream;
+// What the failing stream takes before its writes fail with ENOSPC.
+extern std::size_t failing_after;
+// The temporary file's bytes at each rename, in order.
+extern std::vector<std::vector<unsigned char>> at_rename;
+
+}  // namespace output_stand_in

@@ -1,0 +1,307 @@
+#include "tools/sgiconv/converter.h"
+
+#include <png.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "image/sgi_reader.h"
+#include "image/sgi_writer.h"
+#include "tools/sgiconv/output_seam.h"
+
+namespace {
+
+constexpr int max_sgi_side = 65535;
+constexpr int exit_failure = 1;
+constexpr int exit_usage = 2;
+
+const char usage_text[] =
+    "Usage: dravelle-sgiconv [--verbatim] IN.png OUT.rgb\n"
+    "       dravelle-sgiconv IN.rgb OUT.png\n"
+    "\n"
+    "Converts between PNG pictures and SGI image files (one byte per channel).\n"
+    "The direction follows the input: a PNG input is written as an SGI file,\n"
+    "anything else is read as an SGI file and written as a PNG.\n"
+    "\n"
+    "  PNG to SGI  keeps the channels: grey gives 1, grey with alpha 2, RGB 3,\n"
+    "              RGBA 4 (palettes and transparency are expanded, 16-bit\n"
+    "              samples cut to 8 bits). Rows are stored bottom row first,\n"
+    "              run-length encoded unless --verbatim is given.\n"
+    "  SGI to PNG  writes the picture upright: grey for 1 or 2 channels (the\n"
+    "              second channel is not read), RGB for 3, RGBA for 4 or more.\n"
+    "\n"
+    "  --verbatim  store the SGI file uncompressed\n"
+    "  --rle       store the SGI file run-length encoded (the default)\n"
+    "  -h, --help  show this text\n"
+    "\n"
+    "To replace one of dravelle's textures, convert your picture to the same\n"
+    "name in a folder of dravelle's pictures, for instance:\n"
+    "  dravelle-sgiconv my_gravel.png pictures/gravel1.rgb\n"
+    "and start dravelle in that folder or with --pictures. Texture sides must\n"
+    "be powers of two.\n";
+
+// The temporary output not yet renamed into place; removed on any failure.
+std::string pending_output;
+
+void discard_pending_output() {
+    if (!pending_output.empty()) {
+        const int saved = errno;
+        std::remove(pending_output.c_str());
+        pending_output.clear();
+        errno = saved;
+    }
+}
+
+[[noreturn]] void fail(const char* name, const char* what) {
+    std::fprintf(stderr, "dravelle-sgiconv: %s: %s\n", name, what);
+    discard_pending_output();
+    std::exit(exit_failure);
+}
+
+// The target may be missing or a regular file; anything else (a FIFO, a
+// directory, a device) is not replaced.
+bool target_may_be_replaced(const char* target) {
+    struct stat info;
+    if (stat(target, &info) != 0) {
+        return errno == ENOENT;
+    }
+    if (!S_ISREG(info.st_mode)) {
+        errno = 0;
+        return false;
+    }
+    return true;
+}
+
+// Makes an empty file beside `target` under a fresh name and returns a
+// stream writing to it, or null with errno set. The file gets the
+// permissions a plain fopen would give, not mkstemp's owner-only ones; it is
+// written through the descriptor mkstemp made, never opened again by name.
+std::FILE* make_temporary_beside(const char* target) {
+    std::string name = std::string(target) + ".XXXXXX";
+    const int fd = mkstemp(name.data());
+    if (fd < 0) {
+        return nullptr;
+    }
+    pending_output = name;
+    const mode_t mask = umask(0);
+    umask(mask);
+    if (fchmod(fd, 0666 & ~mask) != 0) {
+        const int saved = errno;
+        close(fd);
+        discard_pending_output();
+        errno = saved;
+        return nullptr;
+    }
+    std::FILE* file = open_output_stream(fd);
+    if (file == nullptr) {
+        discard_pending_output();
+    }
+    return file;
+}
+
+// Puts the finished temporary output in place of the target. `file`, the
+// stream that wrote it, is closed first: what it still buffers must be in the
+// file before the file has the target's name.
+bool commit_pending_output(std::FILE* file, const char* target) {
+    if (std::fclose(file) != 0) {
+        discard_pending_output();
+        return false;
+    }
+    if (rename_output(pending_output.c_str(), target) != 0) {
+        discard_pending_output();
+        return false;
+    }
+    pending_output.clear();
+    return true;
+}
+
+// One line for an output that cannot be written, and status 1.
+int output_failed(const char* target) {
+    const int saved = errno;
+    discard_pending_output();
+    std::fprintf(stderr, "dravelle-sgiconv: %s: %s\n", target,
+                 saved != 0 ? std::strerror(saved) : "not a regular file");
+    return exit_failure;
+}
+
+// libpng reports its errors here; the process ends, so nothing longjmps.
+[[noreturn]] void png_failure(png_structp png, png_const_charp message) {
+    fail(static_cast<const char*>(png_get_error_ptr(png)), message);
+}
+
+void png_warning_ignored(png_structp, png_const_charp) {}
+
+// Whether the file starts with PNG's signature. Read through the descriptor
+// at offset 0, so the stream itself has done nothing yet when it is handed
+// on (the reader sets its buffering first).
+bool is_png_stream(std::FILE* file) {
+    unsigned char signature[8];
+    return pread(fileno(file), signature, sizeof signature, 0) ==
+               static_cast<ssize_t>(sizeof signature) &&
+           png_sig_cmp(signature, 0, sizeof signature) == 0;
+}
+
+int png_to_sgi(std::FILE* file, const char* in, const char* out, SgiStorage storage) {
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, const_cast<char*>(in),
+                                             png_failure, png_warning_ignored);
+    png_infop info = png == nullptr ? nullptr : png_create_info_struct(png);
+    if (info == nullptr) {
+        fail(in, "out of memory");
+    }
+    png_init_io(png, file);
+    png_read_info(png, info);
+    png_set_expand(png);
+    png_set_strip_16(png);
+    png_read_update_info(png, info);
+
+    const png_uint_32 width = png_get_image_width(png, info);
+    const png_uint_32 height = png_get_image_height(png, info);
+    const int channels = png_get_channels(png, info);
+    if (width > max_sgi_side || height > max_sgi_side) {
+        fail(in, "larger than 65535 pixels on a side, too large for an SGI file");
+    }
+    const std::size_t row_bytes = png_get_rowbytes(png, info);
+    std::vector<unsigned char> pixels(row_bytes * height);
+    std::vector<png_bytep> rows(height);
+    // PNG rows run top to bottom, SGI rows bottom to top.
+    for (png_uint_32 y = 0; y < height; ++y) {
+        rows[y] = pixels.data() + (height - 1 - y) * row_bytes;
+    }
+    png_read_image(png, rows.data());
+    png_read_end(png, nullptr);
+    png_destroy_read_struct(&png, &info, nullptr);
+    std::fclose(file);
+
+    std::vector<unsigned char> bytes;
+    if (!encode_sgi_image(pixels.data(), static_cast<int>(width), static_cast<int>(height),
+                          channels, storage, bytes)) {
+        fail(in, "cannot be stored as an SGI file");
+    }
+    if (!target_may_be_replaced(out)) {
+        return output_failed(out);
+    }
+    std::FILE* output = make_temporary_beside(out);
+    if (output == nullptr) {
+        return output_failed(out);
+    }
+    if (std::fwrite(bytes.data(), 1, bytes.size(), output) != bytes.size()) {
+        const int saved = errno;
+        std::fclose(output);
+        errno = saved;
+        return output_failed(out);
+    }
+    if (!commit_pending_output(output, out)) {
+        return output_failed(out);
+    }
+    return 0;
+}
+
+int sgi_to_png(std::FILE* input, const char* in, const char* out) {
+    std::int32_t width = 0;
+    std::int32_t height = 0;
+    std::int32_t components = 0;
+    unsigned char* rgba = nullptr;
+    const SgiStatus status = sgi_load_stream(input, in, &width, &height, &components, &rgba);
+    if (status.failure != SgiFailure::none) {
+        std::fputs(sgi_failure_message(in, status).c_str(), stderr);
+        return exit_failure;
+    }
+    const int channels = components >= 4 ? 4 : components == 3 ? 3 : 1;
+    const int color_type = channels == 4   ? PNG_COLOR_TYPE_RGB_ALPHA
+                           : channels == 3 ? PNG_COLOR_TYPE_RGB
+                                           : PNG_COLOR_TYPE_GRAY;
+    const std::size_t w = static_cast<std::size_t>(width);
+    const std::size_t h = static_cast<std::size_t>(height);
+    std::vector<unsigned char> row(w * channels);
+
+    std::FILE* file = target_may_be_replaced(out) ? make_temporary_beside(out) : nullptr;
+    if (file == nullptr) {
+        std::free(rgba);
+        return output_failed(out);
+    }
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, const_cast<char*>(out),
+                                              png_failure, png_warning_ignored);
+    png_infop info = png == nullptr ? nullptr : png_create_info_struct(png);
+    if (info == nullptr) {
+        fail(out, "out of memory");
+    }
+    png_init_io(png, file);
+    png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
+                 color_type, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                 PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    // The buffer holds the bottom row first; the PNG starts at the top.
+    for (std::size_t y = h; y-- > 0;) {
+        const unsigned char* src = rgba + y * w * 4;
+        for (std::size_t x = 0; x < w; ++x) {
+            for (int c = 0; c < channels; ++c) {
+                row[x * channels + c] = src[x * 4 + c];
+            }
+        }
+        png_write_row(png, row.data());
+    }
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    std::free(rgba);
+    if (!commit_pending_output(file, out)) {
+        return output_failed(out);
+    }
+    return 0;
+}
+
+}  // namespace
+
+int run_sgiconv(int argc, char** argv) {
+    SgiStorage storage = SgiStorage::rle;
+    bool storage_given = false;
+    const char* paths[2] = {nullptr, nullptr};
+    int path_count = 0;
+    for (int i = 1; i < argc; ++i) {
+        const char* arg = argv[i];
+        if (std::strcmp(arg, "-h") == 0 || std::strcmp(arg, "--help") == 0) {
+            std::fputs(usage_text, stdout);
+            return 0;
+        }
+        if (std::strcmp(arg, "--verbatim") == 0 || std::strcmp(arg, "--rle") == 0) {
+            storage = arg[2] == 'v' ? SgiStorage::verbatim : SgiStorage::rle;
+            storage_given = true;
+        } else if (arg[0] == '-' && arg[1] != '\0') {
+            std::fprintf(stderr, "dravelle-sgiconv: unknown option %s\n\n%s", arg, usage_text);
+            return exit_usage;
+        } else if (path_count < 2) {
+            paths[path_count++] = arg;
+        } else {
+            std::fprintf(stderr, "dravelle-sgiconv: too many arguments\n\n%s", usage_text);
+            return exit_usage;
+        }
+    }
+    if (path_count != 2) {
+        std::fputs(usage_text, stderr);
+        return exit_usage;
+    }
+    // The input is opened once, as the reader opens a picture, for the look
+    // at its first bytes and for the reading.
+    std::FILE* input = nullptr;
+    const SgiStatus opened = sgi_open_file(paths[0], &input);
+    if (opened.failure != SgiFailure::none) {
+        std::fputs(sgi_failure_message(paths[0], opened).c_str(), stderr);
+        return exit_failure;
+    }
+    if (is_png_stream(input)) {
+        return png_to_sgi(input, paths[0], paths[1], storage);
+    }
+    if (storage_given) {
+        std::fclose(input);
+        std::fprintf(stderr,
+                     "dravelle-sgiconv: --verbatim and --rle apply only when writing SGI\n");
+        return exit_usage;
+    }
+    return sgi_to_png(input, paths[0], paths[1]);
+}
