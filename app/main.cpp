@@ -47,6 +47,7 @@ int main(int argc, char** argv) {
     std::srand(seed);
 
     create_windows();
+    watch_windows_for_destruction();
     glutIdleFunc(race_idle);
 
     build_shadow_matrix(shadow_matrix, shadow_plane, light_position);

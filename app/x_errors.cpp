@@ -1,10 +1,14 @@
 #include "app/x_errors.h"
 
+#include <GL/freeglut.h>
+#include <GL/glx.h>
 #include <X11/Xlib.h>
 
 #include <cerrno>
 #include <cstdio>
+#include <initializer_list>
 
+#include "app/shell_state.h"
 #include "image/process_exit.h"
 
 namespace {
@@ -30,7 +34,66 @@ int on_x_io_error(Display* display) {
     end_process_now(X_FAILURE_STATUS);
 }
 
+// A window GLUT reports hidden: unmapped, by a window manager iconifying it
+// or by its destruction. Asking the server about the window, one round trip,
+// tells them apart: for a destroyed window it answers BadWindow, and
+// on_x_error ends the program. A window unmapped first and destroyed later
+// sends GLUT nothing more, so a hidden window is asked again every
+// HIDDEN_CHECK_MS until it shows again; a shown one costs nothing.
+struct HiddenWindow {
+    bool hidden = false;
+    Display* display = nullptr;
+    GLXDrawable window = None;
+};
+HiddenWindow hidden_windows[2];  // the driver window's, the main window's
+constexpr unsigned int HIDDEN_CHECK_MS = 250;
+
+void ask_about(const HiddenWindow& hidden) {
+    XWindowAttributes attributes;
+    XGetWindowAttributes(hidden.display, hidden.window, &attributes);
+}
+
+void recheck_hidden_window(int index) {
+    const HiddenWindow& hidden = hidden_windows[index];
+    if (!hidden.hidden) {
+        return;
+    }
+    ask_about(hidden);
+    glutTimerFunc(HIDDEN_CHECK_MS, recheck_hidden_window, index);
+}
+
+// freeglut has made the window's context current, so its drawable is the
+// window.
+void on_window_status(int state) {
+    const int index = glutGetWindow() == main_window ? 1 : 0;
+    HiddenWindow& hidden = hidden_windows[index];
+    const bool already_hidden = hidden.hidden;
+    hidden.hidden = false;
+    if (state != GLUT_HIDDEN) {
+        return;
+    }
+    hidden.display = glXGetCurrentDisplay();
+    hidden.window = glXGetCurrentDrawable();
+    if (hidden.display == nullptr || hidden.window == None) {
+        return;
+    }
+    hidden.hidden = true;
+    ask_about(hidden);
+    if (!already_hidden) {
+        glutTimerFunc(HIDDEN_CHECK_MS, recheck_hidden_window, index);
+    }
+}
+
 }  // namespace
+
+void watch_windows_for_destruction() {
+    const int current = glutGetWindow();
+    for (int window : {driver_window, main_window}) {
+        glutSetWindow(window);
+        glutWindowStatusFunc(on_window_status);
+    }
+    glutSetWindow(current);
+}
 
 void install_x_error_handlers() {
     XSetErrorHandler(on_x_error);

@@ -9,3 +9,11 @@
 // the program and the error, and end the process at once with status 1.
 // Call after glutInit, so that ours are the handlers in force.
 void install_x_error_handlers();
+
+// freeglut stops drawing a window once it is unmapped, so a window destroyed
+// between two frames, or unmapped and then destroyed, fails no request, and
+// the demo would go on drawing the other window alone. This has each of the
+// two windows checked while it is hidden: a destroyed one ends the program
+// through the X error handler, an iconified one goes on. Call after both
+// windows are made.
+void watch_windows_for_destruction();

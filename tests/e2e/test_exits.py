@@ -120,20 +120,35 @@ class EndingKeepsTheOutput(unittest.TestCase):
 
 
 class WindowDestroyedFromOutside(unittest.TestCase):
-    def test_each_window_destroyed_ends_the_program_with_one_line(self):
+    def destroy_and_expect_the_end(self, which, unmap_first):
+        with e2e.Dravelle() as program:
+            program.wait_windows()
+            time.sleep(SETTLE_SECONDS)
+            window = program.main_window if which == "main" else program.driver_window
+            if unmap_first:
+                # The program stops drawing an unmapped window, so its
+                # destruction fails none of the program's requests.
+                e2e.xdotool("windowunmap", "--sync", window)
+                time.sleep(SETTLE_SECONDS)
+                self.assertTrue(program.running(), program.stderr_text())
+            e2e.xdotool("windowclose", window)
+            status = program.wait_exit(EXIT_TIMEOUT)
+            stderr = program.stderr_text()
+            self.assertEqual(status, 1, "status %s; stderr:\n%s" % (status, stderr))
+            lines = stderr.splitlines()
+            self.assertEqual(len(lines), 1, stderr)
+            self.assertRegex(lines[0], X_ERROR_LINE)
+
+    def test_a_window_destroyed_while_drawn_ends_the_program_with_one_line(self):
         for run in range(DESTROY_RUNS):
             which = "main" if run % 2 == 0 else "driver"
-            with self.subTest(run=run, window=which), e2e.Dravelle() as program:
-                program.wait_windows()
-                time.sleep(SETTLE_SECONDS)
-                window = program.main_window if which == "main" else program.driver_window
-                e2e.xdotool("windowclose", window)
-                status = program.wait_exit(EXIT_TIMEOUT)
-                stderr = program.stderr_text()
-                self.assertEqual(status, 1, "status %s; stderr:\n%s" % (status, stderr))
-                lines = stderr.splitlines()
-                self.assertEqual(len(lines), 1, stderr)
-                self.assertRegex(lines[0], X_ERROR_LINE)
+            with self.subTest(run=run, window=which):
+                self.destroy_and_expect_the_end(which, unmap_first=False)
+
+    def test_a_window_unmapped_then_destroyed_ends_the_program_with_one_line(self):
+        for which in ("main", "driver"):
+            with self.subTest(window=which):
+                self.destroy_and_expect_the_end(which, unmap_first=True)
 
 
 def start_xvfb():

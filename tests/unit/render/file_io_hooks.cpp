@@ -40,6 +40,19 @@ std::size_t __wrap_fread(void* destination, std::size_t size, std::size_t count,
     return __real_fread(destination, size, count, file);
 }
 
+// What a fortified build calls instead of fread where it knows the size of
+// the destination (the reader's header).
+std::size_t __real___fread_chk(void* destination, std::size_t destination_size, std::size_t size,
+                               std::size_t count, std::FILE* file);
+
+std::size_t __wrap___fread_chk(void* destination, std::size_t destination_size, std::size_t size,
+                               std::size_t count, std::FILE* file) {
+    if (fread_hook && --freads_before_hook == 0) {
+        run_once(fread_hook);
+    }
+    return __real___fread_chk(destination, destination_size, size, count, file);
+}
+
 }  // extern "C"
 
 void after_next_stat(std::function<void()> hook) {

@@ -10,7 +10,8 @@
 // Runs `hook` once, just after the next stat returns.
 void after_next_stat(std::function<void()> hook);
 
-// Runs `hook` once, just before the n-th fread from now (1 = the next one).
+// Runs `hook` once, just before the n-th fread from now (1 = the next one),
+// fortified or not.
 void before_fread(int n, std::function<void()> hook);
 
 // Disarms both hooks.
