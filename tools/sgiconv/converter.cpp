@@ -108,14 +108,13 @@ std::FILE* make_temporary_beside(const char* target) {
 
 // Puts the finished temporary output in place of the target. `file`, the
 // stream that wrote it, is closed first: what it still buffers must be in the
-// file before the file has the target's name.
+// file before the file has the target's name. On failure the temporary file
+// is still pending, for output_failed to remove.
 bool commit_pending_output(std::FILE* file, const char* target) {
     if (std::fclose(file) != 0) {
-        discard_pending_output();
         return false;
     }
     if (rename_output(pending_output.c_str(), target) != 0) {
-        discard_pending_output();
         return false;
     }
     pending_output.clear();
