@@ -1,6 +1,7 @@
 // The image API called directly with arguments outside its range: rows and
-// channels the reader does not hold, an image that is not there, and pictures
-// the writer cannot store or a file it cannot finish.
+// channels the reader does not hold, an image that is not there, a stream
+// that fails under the reader, and pictures the writer cannot store or a file
+// it cannot finish.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -101,6 +102,37 @@ TEST(ReaderRowAccess, ClosingNoImageDoesNothing) {
             std::exit(0);
         },
         ::testing::ExitedWithCode(0), "");
+}
+
+// A stream that fails while the RLE tables are read: at the start table or
+// at the length table, on the seek to it or on the read.
+TEST(ReaderRowAccess, FailureOnTheRleTablesIsReported) {
+    constexpr unsigned rows = HEIGHT * 3;
+    struct Case {
+        const char* name;
+        std::uint64_t fail_from;
+        bool seeks;
+        SgiFailure failure;
+    };
+    const Case cases[] = {
+        {"seek to the start table", 512, true, SgiFailure::cannot_seek},
+        {"seek to the length table", 512 + 4 * rows, true, SgiFailure::cannot_seek},
+        {"read of the start table", 512, false, SgiFailure::read_error},
+        {"read of the length table", 512 + 4 * rows, false, SgiFailure::read_error},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MemoryFile file;
+        file.bytes = picture_file(3, true);
+        file.fail_from = c.fail_from;
+        file.fail_seeks = c.seeks;
+        file.fail_reads = !c.seeks;
+        SgiImage* image = nullptr;
+        const SgiStatus status = sgi_open_stream(open_memory_file(file), "disk.rgb", &image);
+        EXPECT_EQ(status.failure, c.failure);
+        EXPECT_EQ(status.error_number, EIO);
+        EXPECT_EQ(image, nullptr);
+    }
 }
 
 // Widths and heights must fit the header's 16 bits and be at least 1; one to
