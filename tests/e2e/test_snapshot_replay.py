@@ -64,6 +64,34 @@ class SnapshotReplayTest(unittest.TestCase):
                 direct = self.picture("direct.png", *(OPTIONS + ["--ticks", ticks] + extra))
                 self.assertEqual(replayed, direct)
 
+    def clip_frames(self, name, *args):
+        path = os.path.join(self.folder, name)
+        result = snapshot(*(list(args) + [path]))
+        self.assertEqual(result.returncode, 0, result.stderr)
+        frames = []
+        with Image.open(path) as clip:
+            for index in range(clip.n_frames):
+                clip.seek(index)
+                frames.append(clip.convert("RGB").tobytes())
+        return frames
+
+    def test_a_clip_of_a_logged_race_is_the_clip_of_the_same_race(self):
+        # Frames at ticks 10, 15, 20 and 25; a cut to F4 at tick 15 and to the
+        # camera riding over car2 at 20, before those ticks' frames.
+        clip = ["--ticks", "10", "--frames", "4", "--every", "5", "--at", "15:camera=F4",
+                "--at", "20:camera=0"]
+        for window in ("main", "both"):
+            with self.subTest(window=window):
+                replayed = self.clip_frames("replayed.webp", "--replay", self.log, "--window",
+                                            window, *clip)
+                direct = self.clip_frames("direct.webp", *(OPTIONS + ["--window", window] + clip))
+                self.assertEqual(len(replayed), 4)
+                self.assertEqual(replayed, direct)
+        # The recorded race alone decides the race: --at gives it cameras only.
+        result = snapshot("--replay", self.log, *clip, "--at", "12:speed-up=1", "out.webp")
+        self.assertEqual(result.returncode, 2)
+        self.assertIn("--at gives it cameras only", result.stderr)
+
     def test_a_tick_past_the_end_of_the_log_is_refused(self):
         result = snapshot("--replay", self.log, "--ticks", "46", "out.png")
         self.assertEqual(result.returncode, 2)

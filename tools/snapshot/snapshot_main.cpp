@@ -323,6 +323,213 @@ double replay_to_tick(const RaceLog& log, const SnapshotOptions& options) {
     return frame_ms;
 }
 
+// ---------------------------------------------------------------------------
+// The kept frames: a still or a clip
+// ---------------------------------------------------------------------------
+
+// Keeps the frames of the chosen windows at the ticks the options ask for and
+// writes them out: one as a PNG, a clip as an animated WebP.
+class ClipRun {
+public:
+    explicit ClipRun(const SnapshotOptions& options)
+        : options_(options),
+          clip_(options.clip),
+          frames_(clip_.frames > 0 ? clip_.frames : 1),
+          last_tick_(options.ticks + (frames_ - 1) * clip_.every),
+          wants_driver_(options.window != SnapshotWindow::main_view),
+          wants_main_(options.window != SnapshotWindow::driver_view) {}
+
+    long last_tick() const { return last_tick_; }
+    bool keeps(long tick) const {
+        return tick >= options_.ticks && (tick - options_.ticks) % clip_.every == 0;
+    }
+    bool wants(int window) const { return window == driver_window ? wants_driver_ : wants_main_; }
+    // Frames of the chosen windows drawn at a kept tick are read back.
+    void capture_at(long tick) {
+        capture_driver = keeps(tick) && wants_driver_;
+        capture_main = keeps(tick) && wants_main_;
+    }
+    void drawn(int window, double ms, long tick) {
+        if (wants(window)) {
+            all_ms_ += ms;
+            if (keeps(tick)) {
+                tick_ms_ += ms;
+            }
+        }
+    }
+
+    // The frame of a kept tick, from the windows' last read-back pictures.
+    void keep(long tick) {
+        frame_ms_ = tick_ms_;
+        kept_ms_ += tick_ms_;
+        tick_ms_ = 0;
+        if (options_.window == SnapshotWindow::both) {
+            compose_side_by_side(main_picture, driver_picture, picture_);
+        } else {
+            picture_ = wants_driver_ ? driver_picture : main_picture;
+        }
+        if (clip_.frames == 0) {
+            return;
+        }
+        std::string error;
+        if (frame_ == 0 && !writer_.start(picture_.width, picture_.height, clip_.lossless, error)) {
+            fail("cannot encode the clip: " + error);
+        }
+        if (!writer_.add(picture_.pixels, frame_timestamp_ms(clip_, frame_), error)) {
+            fail("cannot encode the clip: " + error);
+        }
+        ++frame_;
+        std::fprintf(stderr, "\rsnapshot: frame %ld of %ld (tick %ld)", frame_, frames_, tick);
+        std::fflush(stderr);
+    }
+
+    void finish(const std::string& output, unsigned int seed) {
+        capture_driver = false;
+        capture_main = false;
+        const std::string race = options_.replay_path.empty() ? "with seed " + std::to_string(seed)
+                                                              : "of " + options_.replay_path;
+        std::string error;
+        if (clip_.frames == 0) {
+            if (!write_png_rgb(output, picture_.width, picture_.height, picture_.pixels, error)) {
+                fail("cannot write '" + output + "': " + error);
+            }
+            // The first frame of a window also sets up its context, so the
+            // mean over a run with ticks says more about a steady frame.
+            std::printf(
+                "snapshot: wrote %s: %s, %d x %d, after %ld ticks %s; this frame took %.1f ms "
+                "(mean of the window's %ld frames: %.1f ms)\n",
+                options_.output.c_str(), window_name(options_.window), picture_.width,
+                picture_.height, options_.ticks, race.c_str(), frame_ms_, options_.ticks + 1,
+                all_ms_ / static_cast<double>(options_.ticks + 1));
+            return;
+        }
+        std::fputs("\n", stderr);
+        const long end_ms = frame_timestamp_ms(clip_, frames_);
+        if (!writer_.finish(output, end_ms, error)) {
+            fail("cannot write '" + output + "': " + error);
+        }
+        std::printf(
+            "snapshot: wrote %s: %ld frames of %s, %d x %d, one every %ld tick%s from tick %ld "
+            "%s, %.2f s at %g ticks per second; a frame took %.1f ms to draw on average\n",
+            options_.output.c_str(), frames_, window_name(options_.window), picture_.width,
+            picture_.height, clip_.every, clip_.every == 1 ? "" : "s", options_.ticks, race.c_str(),
+            end_ms / 1000.0, clip_.ticks_per_second, kept_ms_ / static_cast<double>(frames_));
+    }
+
+private:
+    const SnapshotOptions& options_;
+    const ClipOptions& clip_;
+    const long frames_;
+    const long last_tick_;
+    const bool wants_driver_;
+    const bool wants_main_;
+    WebpClipWriter writer_;
+    Picture picture_;
+    long frame_ = 0;
+    double all_ms_ = 0;    // drawing every frame of the chosen windows
+    double kept_ms_ = 0;   // the kept ones
+    double tick_ms_ = 0;   // the chosen windows' frames of this tick
+    double frame_ms_ = 0;  // those of the last kept tick
+};
+
+// The --at inputs in tick order; inputs of one tick keep their order.
+std::vector<TimedInput> inputs_by_tick(const ClipOptions& clip) {
+    std::vector<TimedInput> inputs = clip.inputs;
+    std::stable_sort(inputs.begin(), inputs.end(),
+                     [](const TimedInput& a, const TimedInput& b) { return a.tick < b.tick; });
+    return inputs;
+}
+
+// The demo's loop: the inputs due, a frame of each window, then the race
+// moves on.
+void run_clip(const SnapshotOptions& options, ClipRun& run) {
+    const std::vector<TimedInput> inputs = inputs_by_tick(options.clip);
+    std::size_t next_input = 0;
+    for (long tick = 0;; ++tick) {
+        while (next_input < inputs.size() && inputs[next_input].tick == tick) {
+            apply_input(inputs[next_input++]);
+        }
+        run.capture_at(tick);
+        for (int window : {driver_window, main_window}) {
+            run.drawn(window, draw_frame(window), tick);
+        }
+        if (run.keeps(tick)) {
+            run.keep(tick);
+        }
+        if (tick == run.last_tick()) {
+            return;
+        }
+        simulation_tick();
+    }
+}
+
+// A recorded race, each input and frame as recorded. Before the first kept
+// tick's frames the --camera keys are pressed, and the --at inputs (cameras
+// only) before their tick's frames, after the recorded inputs of that tick.
+// A window that draws no frame in a kept tick shows its last one again, as
+// on the screen (black before its first).
+void replay_clip(const RaceLog& log, const SnapshotOptions& options, ClipRun& run) {
+    const std::vector<TimedInput> inputs = inputs_by_tick(options.clip);
+    std::size_t next_input = 0;
+    ReplayCursor cursor(log);
+    long tick = -1;  // the tick whose frames are under way, once they start
+    for (;;) {
+        const ReplayStep step = cursor.next();
+        if (step.kind == ReplayStepKind::input) {
+            if (ends_the_program(*step.event)) {
+                replay_too_short(cursor.ticks(), run.last_tick());
+            }
+            if (step.event->kind != RaceEventKind::reshape) {
+                apply_race_input(*step.event);
+            }
+            continue;
+        }
+        if (step.kind == ReplayStepKind::end) {
+            replay_too_short(cursor.ticks(), run.last_tick());
+        }
+        // The cursor counts a tick as it hands it out.
+        const long now = static_cast<long>(step.kind == ReplayStepKind::tick ? cursor.ticks() - 1
+                                                                             : cursor.ticks());
+        if (tick != now) {
+            // This tick's frames (or its tick, when it draws none) begin.
+            tick = now;
+            if (tick == options.ticks) {
+                press_camera_keys(options);
+            }
+            while (next_input < inputs.size() && inputs[next_input].tick == tick) {
+                apply_input(inputs[next_input++]);
+            }
+            run.capture_at(tick);
+            if (run.keeps(tick)) {
+                for (int window : {driver_window, main_window}) {
+                    Picture& picture = window == driver_window ? driver_picture : main_picture;
+                    if (run.wants(window) && picture.pixels.empty()) {
+                        glutSetWindow(window);
+                        picture.width = glutGet(GLUT_WINDOW_WIDTH);
+                        picture.height = glutGet(GLUT_WINDOW_HEIGHT);
+                        picture.pixels.assign(
+                            static_cast<std::size_t>(picture.width) * picture.height * RGB_CHANNELS,
+                            0);
+                    }
+                }
+            }
+        }
+        if (step.kind == ReplayStepKind::frame) {
+            const int window = window_of(step.window);
+            run.drawn(window, draw_frame(window), tick);
+            continue;
+        }
+        // The tick's frames are all drawn.
+        if (run.keeps(tick)) {
+            run.keep(tick);
+        }
+        if (tick == run.last_tick()) {
+            return;
+        }
+        simulation_tick();
+    }
+}
+
 }  // namespace
 
 // What the linker calls in place of glutSwapBuffers, and the real one.
@@ -369,7 +576,7 @@ int main(int argc, char** argv) {
 
     const bool replay = !options.replay_path.empty();
     open_windows(argv[0], replay ? log.seed : options.seed);
-    if (replay) {
+    if (replay && options.clip.frames == 0 && options.window != SnapshotWindow::both) {
         const double frame_ms = replay_to_tick(log, options);
         const Picture& picture =
             options.window == SnapshotWindow::driver_view ? driver_picture : main_picture;
@@ -385,93 +592,13 @@ int main(int argc, char** argv) {
             picture.height, options.ticks, options.replay_path.c_str(), frame_ms);
         return 0;
     }
-    apply_choices(options);
-
-    // The demo's loop: the inputs due, a frame of each window, then the race
-    // moves on. The frames after `ticks` ticks, and every `every` ticks after
-    // that, are kept.
-    const ClipOptions& clip = options.clip;
-    const bool is_clip = clip.frames > 0;
-    const long frames = is_clip ? clip.frames : 1;
-    const long last_tick = options.ticks + (frames - 1) * clip.every;
-    std::vector<TimedInput> inputs = clip.inputs;
-    std::stable_sort(inputs.begin(), inputs.end(),
-                     [](const TimedInput& a, const TimedInput& b) { return a.tick < b.tick; });
-    const bool wants_driver = options.window != SnapshotWindow::main_view;
-    const bool wants_main = options.window != SnapshotWindow::driver_view;
-
-    WebpClipWriter writer;
-    Picture picture;
-    std::string error;
-    std::size_t next_input = 0;
-    long frame = 0;
-    double all_ms = 0;    // drawing every frame of the chosen windows
-    double kept_ms = 0;   // the kept ones
-    double frame_ms = 0;  // the last of them
-    for (long tick = 0;; ++tick) {
-        while (next_input < inputs.size() && inputs[next_input].tick == tick) {
-            apply_input(inputs[next_input++]);
-        }
-        const bool keep = tick >= options.ticks && (tick - options.ticks) % clip.every == 0;
-        capture_driver = keep && wants_driver;
-        capture_main = keep && wants_main;
-        const double driver_ms = draw_frame(driver_window);
-        const double main_ms = draw_frame(main_window);
-        const double chosen_ms = (wants_driver ? driver_ms : 0) + (wants_main ? main_ms : 0);
-        all_ms += chosen_ms;
-        if (keep) {
-            frame_ms = chosen_ms;
-            kept_ms += frame_ms;
-            if (options.window == SnapshotWindow::both) {
-                compose_side_by_side(main_picture, driver_picture, picture);
-            } else {
-                picture = wants_driver ? driver_picture : main_picture;
-            }
-        }
-        if (keep && is_clip) {
-            if (frame == 0 && !writer.start(picture.width, picture.height, clip.lossless, error)) {
-                fail("cannot encode the clip: " + error);
-            }
-            if (!writer.add(picture.pixels, frame_timestamp_ms(clip, frame), error)) {
-                fail("cannot encode the clip: " + error);
-            }
-            ++frame;
-            std::fprintf(stderr, "\rsnapshot: frame %ld of %ld (tick %ld)", frame, frames, tick);
-            std::fflush(stderr);
-        }
-        if (tick == last_tick) {
-            break;
-        }
-        simulation_tick();
+    ClipRun run(options);
+    if (replay) {
+        replay_clip(log, options, run);
+    } else {
+        apply_choices(options);
+        run_clip(options, run);
     }
-    capture_driver = false;
-    capture_main = false;
-
-    if (!is_clip) {
-        if (!write_png_rgb(output, picture.width, picture.height, picture.pixels, error)) {
-            fail("cannot write '" + output + "': " + error);
-        }
-        // The first frame of a window also sets up its context, so the mean
-        // over a run with ticks says more about a steady frame.
-        std::printf(
-            "snapshot: wrote %s: %s, %d x %d, after %ld ticks with seed %u; this "
-            "frame took %.1f ms (mean of the window's %ld frames: %.1f ms)\n",
-            options.output.c_str(), window_name(options.window), picture.width, picture.height,
-            options.ticks, options.seed, frame_ms, options.ticks + 1,
-            all_ms / static_cast<double>(options.ticks + 1));
-        return 0;
-    }
-    std::fputs("\n", stderr);
-    const long end_ms = frame_timestamp_ms(clip, frames);
-    if (!writer.finish(output, end_ms, error)) {
-        fail("cannot write '" + output + "': " + error);
-    }
-    std::printf(
-        "snapshot: wrote %s: %ld frames of %s, %d x %d, one every %ld tick%s from tick %ld "
-        "with seed %u, %.2f s at %g ticks per second; a frame took %.1f ms to draw on "
-        "average\n",
-        options.output.c_str(), frames, window_name(options.window), picture.width, picture.height,
-        clip.every, clip.every == 1 ? "" : "s", options.ticks, options.seed, end_ms / 1000.0,
-        clip.ticks_per_second, kept_ms / static_cast<double>(frames));
+    run.finish(output, replay ? log.seed : options.seed);
     return 0;
 }

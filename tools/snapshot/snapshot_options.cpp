@@ -41,7 +41,8 @@ const char SNAPSHOT_USAGE[] =
     "                        its seed, inputs and frames up to tick N of\n"
     "                        --ticks N, then the frame of tick N. Goes with\n"
     "                        --window, --camera (pressed just before that\n"
-    "                        frame) and --pictures only\n"
+    "                        frame), --pictures and the clip options, --at\n"
+    "                        with camera=KEY only\n"
     "\n"
     "Menu features (each as if chosen once from the menu):\n"
     "  --surface             Toggle Surface: grass texture\n"
@@ -472,6 +473,13 @@ ParsedCommandLine parse_snapshot_options(int argc, const char* const* argv) {
     std::string clip_error;
     if (!check_clip(options, clip_option, clip_error)) {
         return bad_usage(clip_error);
+    }
+    for (const TimedInput& input : options.clip.inputs) {
+        const bool camera = input.kind == InputKind::special_key ||
+                            (input.kind == InputKind::key && std::isdigit(input.code) != 0);
+        if (!options.replay_path.empty() && !camera) {
+            return bad_usage("--replay takes the race from its file: --at gives it cameras only");
+        }
     }
     for (std::size_t i = 0; i < sizeof MENU_OPTIONS / sizeof MENU_OPTIONS[0]; ++i) {
         if (chosen[i]) {
