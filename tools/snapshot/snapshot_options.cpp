@@ -76,7 +76,7 @@ const char SNAPSHOT_USAGE[] =
     "  --rate R              ticks per second as the clip plays (default 33, the\n"
     "                        demo's pace with every feature on); a frame lasts\n"
     "                        K / R seconds, rounded to milliseconds\n"
-    "  --lossless            lossless frames: some four times the size, and\n"
+    "  --lossless            lossless frames: two to five times the size, and\n"
     "                        several times slower to encode\n"
     "  --at TICK:ACTION      an input once the race has run TICK ticks, before\n"
     "                        that tick's frames; may be given many times, and\n"
