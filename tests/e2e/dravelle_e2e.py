@@ -104,6 +104,19 @@ def window_geometry(window_id):
     return fields["x"], fields["y"], fields["w"], fields["h"]
 
 
+def capture(window_id):
+    """The window as the X server shows it after its last swap, as a Pillow
+    RGB image (rows top first). With multisampling this is the resolved
+    picture, which the back buffer glReadPixels reads need not be."""
+    import io
+    from PIL import Image
+    xwd = subprocess.run(["xwd", "-id", str(window_id), "-silent"], capture_output=True,
+                         check=True, timeout=DEFAULT_TIMEOUT).stdout
+    png = subprocess.run(["convert", "xwd:-", "png:-"], input=xwd, capture_output=True,
+                         check=True, timeout=DEFAULT_TIMEOUT).stdout
+    return Image.open(io.BytesIO(png)).convert("RGB")
+
+
 def wait_until(condition, timeout, what):
     """Polls condition() until it returns something true; returns that value
     or raises AssertionError after timeout seconds."""

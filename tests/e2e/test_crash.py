@@ -1,6 +1,7 @@
 """car2 parked across the start straight: car1 swerves round it when it stands
 near the inside edge, and hits it when it stands on the middle of the track;
-after the crash car2 stays put until R."""
+the sparks show in the window as whole pixels; after the crash car2 stays put
+until R."""
 
 import time
 import unittest
@@ -17,6 +18,18 @@ MAX_PAUSE = 0.25  # seconds between the A and the Z of one nudge
 SETTLE_TICKS = 3
 LAP_TIMEOUT = 60
 CORNER_TOLERANCE = 0.011
+# Frames looked at just after the crash, and the ticks the sparks may have
+# moved by then (their blue lasts 25). Multisampled, a point covers all four
+# samples of a pixel only when it falls near the pixel's middle: some 20 whole
+# spark pixels showed so here, against 110 to 180 drawn without.
+SPARK_CAPTURES = 4
+SPARK_TICKS_SEEN = 25
+SPARK_PIXELS_SHOWN = 60
+
+
+def spark_rgb(tick):
+    return tuple(round(255 * max(0.0, c - d * tick))
+                 for c, d in ((1, 0.002), (1, 0.01), (0.5, 0.02)))
 
 
 class Parking:
@@ -96,6 +109,23 @@ class CrashTest(unittest.TestCase):
                 outcomes.append("still at %.2f" % x)
         self.fail("could not park car2 at x in [%.2f, %.2f]: %s" % (low, high, outcomes))
 
+    def assert_sparks_whole_pixels(self):
+        """Right after the crash the sparks fly out of car2's spot, all of one
+        colour: (1, 1, 0.5) less (0.002, 0.01, 0.02) a tick. Each is one whole
+        pixel of it in the window, where no later surface covers it."""
+        best = []
+        for _ in range(SPARK_CAPTURES):
+            image = e2e.capture(self.program.main_window)
+            counts = {}
+            for pixel in image.getdata():
+                counts[pixel] = counts.get(pixel, 0) + 1
+            shown = max(sum(n for p, n in counts.items()
+                            if all(abs(a - b) <= 1 for a, b in zip(p, spark_rgb(tick))))
+                        for tick in range(SPARK_TICKS_SEEN))
+            best.append(shown)
+        self.assertGreaterEqual(max(best), SPARK_PIXELS_SHOWN,
+                                "whole spark pixels in %d frames after the crash" % len(best))
+
     def assert_across_the_track(self, parking):
         """car2 faces -x on the start straight, clear of the curves."""
         c = parking.corners
@@ -115,6 +145,7 @@ class CrashTest(unittest.TestCase):
                             parking.mark, timeout=LAP_TIMEOUT, what="COLLISION")
         crash = self.collisions(parking.mark)[0]
         after = program.mark()
+        self.assert_sparks_whole_pixels()
         # On its way in, car1 stepped outwards, towards car2.
         self.assertIn(2, [b.rotation for b in program.blocks_from(parking.mark)
                           if b.kind == "tick" and b.line <= crash.line])

@@ -9,10 +9,8 @@ ambient light adds a fifth of the material colour to every face; the track is
 (0.5, 0.5, 0.5) at alpha 0.5 over what lies below it; a shadow is black at
 alpha 0.8 and leaves a fifth of what it covers."""
 
-import io
 import math
 import os
-import subprocess
 import time
 import unittest
 
@@ -93,15 +91,6 @@ ZERO_ROWS = [0x0FF0, 0x0C30, 0x0C30, 0x0C30, 0x0C30, 0x0FF0]  # bottom first
 READOUT_PARK_Z = (-19.8, -17.5)
 
 
-def capture(window_id):
-    """The window as the X server shows it, after the last swap."""
-    xwd = subprocess.run(["xwd", "-id", str(window_id), "-silent"], capture_output=True,
-                         check=True, timeout=e2e.DEFAULT_TIMEOUT).stdout
-    png = subprocess.run(["convert", "xwd:-", "png:-"], input=xwd, capture_output=True,
-                         check=True, timeout=e2e.DEFAULT_TIMEOUT).stdout
-    return Image.open(io.BytesIO(png)).convert("RGB")
-
-
 def sub(a, b):
     return [x - y for x, y in zip(a, b)]
 
@@ -159,7 +148,7 @@ class WindowPixelsTest(unittest.TestCase):
         laps the track and may stand over any track point for a moment."""
         images = []
         for _ in range(captures):
-            images.append(capture(window))
+            images.append(e2e.capture(window))
             time.sleep(0.15)
         for what, point, want in points:
             with self.subTest(point=what):
@@ -198,7 +187,7 @@ class WindowPixelsTest(unittest.TestCase):
         columns = range(min(pw, width))
 
         def matches():
-            shown = capture(program.main_window)
+            shown = e2e.capture(program.main_window)
             return sum(shown.getpixel((x, height - ph + r)) == picture.getpixel((x, r))
                        for r in rows for x in columns), shown
 
@@ -212,7 +201,7 @@ class WindowPixelsTest(unittest.TestCase):
                          (100.0 * same / (len(rows) * len(columns))))
 
         # The driver window goes on showing the scene.
-        self.assert_readout_zeros(capture(program.driver_window), BLACK)
+        self.assert_readout_zeros(e2e.capture(program.driver_window), BLACK)
 
     def test_scene_points_in_both_windows(self):
         program = self.program
@@ -234,7 +223,7 @@ class WindowPixelsTest(unittest.TestCase):
     def test_readout_digits_stand_in_front_of_a_far_wall(self):
         program = self.program
         # At the start only the black sky lies behind the digits.
-        self.assert_readout_zeros(capture(program.driver_window), BLACK)
+        self.assert_readout_zeros(e2e.capture(program.driver_window), BLACK)
 
         # Drive car2 straight down the start straight, stop it, look back.
         start = program.enable_debug()
@@ -255,7 +244,7 @@ class WindowPixelsTest(unittest.TestCase):
         program.keys("Down")
         time.sleep(0.3)
         # The wall faces -z, away from the light.
-        self.assert_readout_zeros(capture(program.driver_window), WALL_IN_SHADE)
+        self.assert_readout_zeros(e2e.capture(program.driver_window), WALL_IN_SHADE)
 
 
 if __name__ == "__main__":
