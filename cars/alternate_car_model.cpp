@@ -7,6 +7,7 @@
 #include "cars/car_lists.h"
 #include "cars/car_materials.h"
 #include "cars/car_models.h"
+#include "cars/view_culling.h"
 
 const std::vector<ShadedVertex>& flank_triangles() {
     static const std::vector<ShadedVertex> triangles = tessellate_outline(FLANK, SIDE_VIEW);
@@ -50,7 +51,9 @@ void draw_stretched_cube(Point3 centre, Point3 stretch, GLdouble edge) {
     glPushMatrix();
     glTranslatef(centre.x, centre.y, centre.z);
     glScalef(stretch.x, stretch.y, stretch.z);
-    glutSolidCube(edge);
+    if (!geometry_skipped()) {
+        glutSolidCube(edge);
+    }
     glPopMatrix();
 }
 

@@ -4,14 +4,26 @@
 
 #include "cars/car_models.h"
 #include "cars/car_placement.h"
+#include "cars/view_culling.h"
 #include "sim/car1_swerve.h"
 #include "sim/car_state.h"
 #include "sim/crash_debris.h"
 
 int primary_model_on = 1;
 
+namespace {
+
 // The models are built nose along -x; this turn brings the nose to -z.
 constexpr float MODEL_TO_CAR_TURN = -90;
+
+// The box round a car's origin that holds either model whatever its heading,
+// swerve, steer and wheel roll.
+Bounds car_reach(const CarOrigin& at) {
+    return {{at.x - CAR_REACH, at.y - CAR_REACH, at.z - CAR_REACH},
+            {at.x + CAR_REACH, at.y + CAR_REACH, at.z + CAR_REACH}};
+}
+
+}  // namespace
 
 void advance_wheel_spin() {
     float& spin = primary_model_on ? primary_model.wheel_spin : alternate_model.wheel_spin;
@@ -28,10 +40,11 @@ void place_car2() {
 
 void draw_car1(int paint) {
     glPushMatrix();
-    place_car1();
+    const CarOrigin origin = place_car1();
     glRotatef(MODEL_TO_CAR_TURN, 0, 1, 0);
     step_car1_swerve();
     glRotatef(car1.turn_angle, 0, 1, 0);
+    const GeometryGate gate(outside_view(car_reach(origin)));
     // car1's front wheels follow its way round the curve.
     if (primary_model_on) {
         primary_model.draw(paint, theta1);
@@ -45,6 +58,8 @@ void draw_car2(int paint, int debris_shadow) {
     glPushMatrix();
     place_car2();
     glRotatef(MODEL_TO_CAR_TURN, 0, 1, 0);
+    // The debris flies beyond the car's reach; it is drawn whole.
+    const GeometryGate gate(!crashed && outside_view(car_reach({car2.pos_x, pos_y, car2.pos_z})));
     if (crashed) {
         debris.draw(debris_shadow ? 1 : 0);
     } else if (primary_model_on) {

@@ -6,6 +6,11 @@ constexpr int PAINT_RED = 0;     // car2
 constexpr int PAINT_BLUE = 1;    // car1
 constexpr int PAINT_SHADOW = 2;  // planar shadow pass
 
+// How far along any axis a part of either model may reach from the origin of
+// its car's frame, in scene units, whatever the car's heading, swerve, steer
+// and wheel roll: the single-seater's nose and wings come to just under 0.9.
+constexpr float CAR_REACH = 1.0f;
+
 // Which model draws both cars: 1 the primary single-seater, 0 the coupe.
 extern int primary_model_on;
 

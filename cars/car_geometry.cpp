@@ -8,6 +8,7 @@
 #include <deque>
 
 #include "cars/car_lists.h"
+#include "cars/view_culling.h"
 
 namespace {
 
@@ -106,6 +107,9 @@ PlaneAxes plane_axes(Point3 across) {
 
 void draw_polygon(const Point3* vertices, int count, Point3 n, float side) {
     glNormal3f(n.x, n.y, n.z);
+    if (geometry_skipped()) {
+        return;
+    }
     glBegin(GL_POLYGON);
     for (int i = 0; i < count; ++i) {
         vertex(vertices[i], side);
@@ -114,6 +118,10 @@ void draw_polygon(const Point3* vertices, int count, Point3 n, float side) {
 }
 
 void draw_shaded_polygon(const ShadedVertex* vertices, int count, float side) {
+    if (geometry_skipped()) {
+        normal(vertices[count - 1].normal, side);
+        return;
+    }
     glBegin(GL_POLYGON);
     for (int i = 0; i < count; ++i) {
         normal(vertices[i].normal, side);
@@ -124,6 +132,10 @@ void draw_shaded_polygon(const ShadedVertex* vertices, int count, float side) {
 
 void draw_textured_polygon(const TexturedVertex* vertices, int count, Point3 n) {
     glNormal3f(n.x, n.y, n.z);
+    if (geometry_skipped()) {
+        glTexCoord2f(vertices[count - 1].s, vertices[count - 1].t);
+        return;
+    }
     glBegin(GL_POLYGON);
     for (int i = 0; i < count; ++i) {
         glTexCoord2f(vertices[i].s, vertices[i].t);
@@ -133,6 +145,12 @@ void draw_textured_polygon(const TexturedVertex* vertices, int count, Point3 n) 
 }
 
 void draw_triangles(const std::vector<ShadedVertex>& triangles, float side) {
+    if (geometry_skipped()) {
+        if (!triangles.empty()) {
+            normal(triangles.back().normal, side);
+        }
+        return;
+    }
     glBegin(GL_TRIANGLES);
     for (const ShadedVertex& v : triangles) {
         normal(v.normal, side);
@@ -208,5 +226,8 @@ void draw_wheel(Point3 centre, float steer, float width, float spin) {
 }
 
 void draw_wheel_torus() {
+    if (geometry_skipped()) {
+        return;
+    }
     glutSolidTorus(WHEEL_TUBE_RADIUS, WHEEL_RING_RADIUS, WHEEL_SIDES, WHEEL_RINGS);
 }

@@ -7,6 +7,8 @@
 
 #include <GL/gl.h>
 
+#include "cars/view_culling.h"
+
 constexpr GLuint FIXED_LIST_NAMES = 2;
 
 // A block of `count` unused list names in the current context.
@@ -27,6 +29,9 @@ public:
     // Calls list `index` (below the block's count), compiling it from
     // `draw` first if this block has not got it yet; the block's names are
     // generated on its first call. `draw` must not compile a list itself.
+    // While geometry is held back the list is still compiled, whole, on
+    // first use, but `draw` runs in its place: its helpers then send the
+    // state the list would leave behind and no vertex.
     template <typename Draw>
     void call(unsigned int index, Draw draw) {
         if (!lists_replay_faithfully()) {
@@ -38,10 +43,15 @@ public:
         }
         const GLuint name = first_ + index;
         if ((compiled_ & (1u << index)) == 0) {
+            const WholeGeometry whole;
             glNewList(name, GL_COMPILE);
             draw();
             glEndList();
             compiled_ |= 1u << index;
+        }
+        if (geometry_skipped()) {
+            draw();
+            return;
         }
         glCallList(name);
     }

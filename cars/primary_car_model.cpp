@@ -8,6 +8,7 @@
 #include "cars/car_materials.h"
 #include "cars/car_models.h"
 #include "cars/primary_car_tables.h"
+#include "cars/view_culling.h"
 
 const std::vector<ShadedVertex>& side_skin_triangles() {
     static const std::vector<ShadedVertex> triangles = tessellate_outline(SIDE_SKIN, PLAN_VIEW);
@@ -43,7 +44,9 @@ constexpr Point3 RIGHT_FACING = {0, 0, -1};
 void draw_axle(GLUquadric* quadric, Point3 start, GLdouble length) {
     glPushMatrix();
     glTranslatef(start.x, start.y, start.z);
-    gluCylinder(quadric, AXLE_RADIUS, AXLE_RADIUS, length, AXLE_SLICES, AXLE_STACKS);
+    if (!geometry_skipped()) {
+        gluCylinder(quadric, AXLE_RADIUS, AXLE_RADIUS, length, AXLE_SLICES, AXLE_STACKS);
+    }
     glPopMatrix();
 }
 
@@ -118,7 +121,9 @@ void PrimaryCarModel::draw_body(int paint) const {
     glPushMatrix();
     glTranslatef(GEARBOX_CENTRE.x, GEARBOX_CENTRE.y, GEARBOX_CENTRE.z);
     glScalef(GEARBOX_STRETCH.x, GEARBOX_STRETCH.y, GEARBOX_STRETCH.z);
-    glutSolidCube(GEARBOX_CUBE_EDGE);
+    if (!geometry_skipped()) {
+        glutSolidCube(GEARBOX_CUBE_EDGE);
+    }
     glPopMatrix();
 }
 
@@ -127,6 +132,8 @@ void PrimaryCarModel::draw_helmet(int paint) const {
     glPushMatrix();
     glTranslatef(HELMET_CENTRE.x, HELMET_CENTRE.y, HELMET_CENTRE.z);
     glScalef(HELMET_SQUEEZE.x, HELMET_SQUEEZE.y, HELMET_SQUEEZE.z);
-    glutSolidSphere(HELMET_RADIUS, HELMET_SLICES, HELMET_STACKS);
+    if (!geometry_skipped()) {
+        glutSolidSphere(HELMET_RADIUS, HELMET_SLICES, HELMET_STACKS);
+    }
     glPopMatrix();
 }

@@ -38,7 +38,7 @@ struct ContextResources {
 };
 
 // Calls the current context's list of `piece`, compiled from `draw` on its
-// first call there.
+// first call there (see ListBlock::call).
 template <typename Draw>
 void call_scenery_list(SceneryList piece, Draw draw);
 

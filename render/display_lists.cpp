@@ -2,6 +2,7 @@
 
 #include <GL/glu.h>
 
+#include "cars/view_culling.h"
 #include "render/context_resources.h"
 #include "render/environment.h"
 
@@ -32,7 +33,9 @@ void call_track_end_list() {
         glEndList();
         resources.track_end_list_compiled = true;
     }
-    glCallList(TRACK_END_LIST);
+    if (!geometry_skipped()) {
+        glCallList(TRACK_END_LIST);
+    }
 }
 
 void call_pole_list() {
@@ -44,5 +47,7 @@ void call_pole_list() {
         glEndList();
         resources.pole_list_compiled = true;
     }
-    glCallList(POLE_LIST);
+    if (!geometry_skipped()) {
+        glCallList(POLE_LIST);
+    }
 }

@@ -12,6 +12,8 @@ static_assert(TRACK_END_LIST <= FIXED_LIST_NAMES && POLE_LIST <= FIXED_LIST_NAME
               "generated list names keep clear of the fixed ones");
 
 // Call the list in the current context, compiling it first if this context
-// has not got it yet.
+// has not got it yet. While geometry is held back the list is compiled on
+// first use all the same but not called: it holds only geometry, and what
+// follows either piece sends its own normal.
 void call_track_end_list();
 void call_pole_list();

@@ -6,6 +6,8 @@
 #include <GL/gl.h>
 #include <GL/glu.h>
 
+struct SceneryPiece;
+
 // Side in pixels of the square start/finish checker image.
 constexpr int CHECKER_SIDE = 64;
 
@@ -50,6 +52,8 @@ public:
     // Every fixed object of the stadium; nonzero `shadow` draws the shadow
     // version (SHADOW_MATERIAL, no textures).
     void draw_scenery(int shadow);
+    // One piece of the layout in the current shadow mode, at its place.
+    void draw_scenery_piece(const SceneryPiece& piece);
     void draw_building(const char* logo_file);
     void draw_sign(const char* image_file, float board_bottom);
     void draw_banner(const char* image_file, int two_sided);

@@ -1,6 +1,9 @@
 #include <GL/freeglut.h>
 #include <GL/gl.h>
 
+#include <cmath>
+
+#include "cars/view_culling.h"
 #include "render/context_resources.h"
 #include "render/display_lists.h"
 #include "render/environment.h"
@@ -20,11 +23,33 @@ constexpr GLfloat NO_SPECULAR[4] = {0, 0, 0, 1};
 constexpr const char* STONE_FILE = "stone3.rgb";
 constexpr const char* SPINNING_SIGN_FILE = "opengl1.rgb";
 
+constexpr double DEGREES = 3.14159265358979323846 / 180;
+
+// The piece draw_scenery_piece is placing, so that its poles can be held to
+// boxes of their own: a banner's box is mostly the empty space between them.
+const SceneryPiece* piece_being_placed = nullptr;
+
+// Where a pole of the piece being placed stands in the world: its radius,
+// 0.05, with as much again to spare.
+constexpr float POLE_SPARE = 0.1f;
+constexpr float POLE_LENGTH = 3;
+
+Bounds pole_reach(const Vertex& top) {
+    const SceneryPiece& piece = *piece_being_placed;
+    const double a = piece.turn * DEGREES;
+    const float x = piece.at.x + static_cast<float>(top.x * std::cos(a) + top.z * std::sin(a));
+    const float z = piece.at.z + static_cast<float>(-top.x * std::sin(a) + top.z * std::cos(a));
+    const float y = piece.at.y + top.y;
+    return {{x - POLE_SPARE, y - POLE_LENGTH - POLE_SPARE, z - POLE_SPARE},
+            {x + POLE_SPARE, y + POLE_SPARE, z + POLE_SPARE}};
+}
+
 // The pole cylinder runs along its +z axis; turned about x it hangs from
 // `top` straight down to the ground.
 template <std::size_t N>
 void draw_poles(const Vertex (&tops)[N]) {
     for (const Vertex& top : tops) {
+        const GeometryGate gate(piece_being_placed != nullptr && outside_view(pole_reach(top)));
         glPushMatrix();
         glTranslatef(top.x, top.y, top.z);
         glRotatef(90, 1, 0, 0);
@@ -57,30 +82,37 @@ void Environment::draw_scenery(int shadow) {
     shadow_mode = shadow ? 1 : 0;
 
     for (const SceneryPiece& piece : SCENERY_LAYOUT) {
-        glPushMatrix();
-        glTranslatef(piece.at.x, piece.at.y, piece.at.z);
-        if (piece.turn != 0) {
-            glRotatef(piece.turn, 0, 1, 0);
-        }
-        switch (piece.kind) {
-            case SceneryKind::grandstand:
-                draw_grandstand(shadow_mode ? 1 : 0);
-                break;
-            case SceneryKind::building:
-                draw_building(piece.file);
-                break;
-            case SceneryKind::sign:
-                draw_sign(piece.file, piece.board_bottom);
-                break;
-            case SceneryKind::banner:
-                draw_banner(piece.file, piece.two_sided);
-                break;
-            case SceneryKind::spinning_sign:
-                draw_spinning_sign();
-                break;
-        }
-        glPopMatrix();
+        const GeometryGate gate(outside_view(piece.reach));
+        draw_scenery_piece(piece);
     }
+}
+
+void Environment::draw_scenery_piece(const SceneryPiece& piece) {
+    piece_being_placed = &piece;
+    glPushMatrix();
+    glTranslatef(piece.at.x, piece.at.y, piece.at.z);
+    if (piece.turn != 0) {
+        glRotatef(piece.turn, 0, 1, 0);
+    }
+    switch (piece.kind) {
+        case SceneryKind::grandstand:
+            draw_grandstand(shadow_mode ? 1 : 0);
+            break;
+        case SceneryKind::building:
+            draw_building(piece.file);
+            break;
+        case SceneryKind::sign:
+            draw_sign(piece.file, piece.board_bottom);
+            break;
+        case SceneryKind::banner:
+            draw_banner(piece.file, piece.two_sided);
+            break;
+        case SceneryKind::spinning_sign:
+            draw_spinning_sign();
+            break;
+    }
+    glPopMatrix();
+    piece_being_placed = nullptr;
 }
 
 void Environment::draw_building(const char* logo_file) {
@@ -164,8 +196,10 @@ void Environment::draw_spinning_sign() {
     call_scenery_list(SceneryList::spin_cone, [] {
         glPushMatrix();
         glRotatef(-90, 1, 0, 0);
-        glutSolidCone(SPIN_CONE_RADIUS, SPIN_CONE_HEIGHT, SPIN_CONE_SUBDIVISIONS,
-                      SPIN_CONE_SUBDIVISIONS);
+        if (!geometry_skipped()) {
+            glutSolidCone(SPIN_CONE_RADIUS, SPIN_CONE_HEIGHT, SPIN_CONE_SUBDIVISIONS,
+                          SPIN_CONE_SUBDIVISIONS);
+        }
         glPopMatrix();
     });
 }

@@ -2,6 +2,7 @@
 // it up, each in its own local frame.
 #pragma once
 
+#include "cars/view_culling.h"
 #include "render/shape_tables.h"
 
 enum class SceneryKind { grandstand, building, sign, banner, spinning_sign };
@@ -9,7 +10,8 @@ enum class SceneryKind { grandstand, building, sign, banner, spinning_sign };
 // One object of the stadium: translated to `at`, then turned by `turn` degrees
 // about +y (0: not turned). `file` is the picture of a building's logo panel or
 // of a board; `board_bottom` is a sign's lower edge; `two_sided` a banner's
-// flag.
+// flag. `reach` is the box in the world the piece lies in, for the view test:
+// its extent, with 0.05 to spare on every side.
 struct SceneryPiece {
     SceneryKind kind;
     Vertex at;
@@ -17,25 +19,43 @@ struct SceneryPiece {
     const char* file;
     float board_bottom;
     int two_sided;
+    Bounds reach;
 };
 
 // In drawing order.
+// clang-format off
 constexpr SceneryPiece SCENERY_LAYOUT[] = {
-    // Both grandstands beside the +x straight, seat rows rising away from it.
-    {SceneryKind::grandstand, {7.5, 0.5, -1.5}, 90, nullptr, 0, 0},
-    {SceneryKind::grandstand, {7.5, 0.5, 1.5}, 90, nullptr, 0, 0},
-    // The buildings' fronts at x = 8, facing the track.
-    {SceneryKind::building, {8, 0, 6}, 0, "duvidov.rgb", 0, 0},
-    {SceneryKind::building, {8, 0, -6}, 0, "vok_id.rgb", 0, 0},
-    {SceneryKind::sign, {-5, 0, -13}, -45, "dorvane.rgb", 2, 0},
-    {SceneryKind::sign, {-5, 0, 13}, 45, "vok_dis.rgb", 1, 0},
-    // Across the +x straight above the edge of the start/finish strip.
-    {SceneryKind::banner, {4.5, 0, -0.5}, -90, "opengl1.rgb", 0, 1},
-    // Behind the grandstands.
-    {SceneryKind::banner, {9, 0, 0}, 0, "banner.rgb", 0, 0},
-    // On the roof of the second building.
-    {SceneryKind::spinning_sign, {9, 5, -6}, 0, nullptr, 0, 0},
+    // Both grandstands beside the +x straight, seat rows rising away from it:
+    // x 7.12 to 7.88, y -0.18 to 1.3.
+    {SceneryKind::grandstand, {7.5, 0.5, -1.5}, 90, nullptr, 0, 0,
+     {{7.07f, -0.23f, -2.39f}, {7.93f, 1.35f, -0.61f}}},
+    {SceneryKind::grandstand, {7.5, 0.5, 1.5}, 90, nullptr, 0, 0,
+     {{7.07f, -0.23f, 0.61f}, {7.93f, 1.35f, 2.39f}}},
+    // The buildings' fronts at x = 8, facing the track; the window frame
+    // stands 0.15 in front of it.
+    {SceneryKind::building, {8, 0, 6}, 0, "duvidov.rgb", 0, 0,
+     {{7.8f, -0.05f, 3.45f}, {11.05f, 5.05f, 8.55f}}},
+    {SceneryKind::building, {8, 0, -6}, 0, "vok_id.rgb", 0, 0,
+     {{7.8f, -0.05f, -8.55f}, {11.05f, 5.05f, -3.45f}}},
+    // Boards 2 wide and 0.1 thick between poles of radius 0.05, turned by 45
+    // degrees: 0.78 from the centre along x and z.
+    {SceneryKind::sign, {-5, 0, -13}, -45, "dorvane.rgb", 2, 0,
+     {{-5.83f, -0.05f, -13.83f}, {-4.17f, 3.05f, -12.17f}}},
+    {SceneryKind::sign, {-5, 0, 13}, 45, "vok_dis.rgb", 1, 0,
+     {{-5.83f, -0.05f, 12.17f}, {-4.17f, 3.05f, 13.83f}}},
+    // Across the +x straight above the edge of the start/finish strip: poles
+    // at x = 2.5 and 6.5.
+    {SceneryKind::banner, {4.5, 0, -0.5}, -90, "opengl1.rgb", 0, 1,
+     {{2.4f, -0.05f, -0.6f}, {6.6f, 3.05f, -0.4f}}},
+    // Behind the grandstands: poles at z = -2 and 2.
+    {SceneryKind::banner, {9, 0, 0}, 0, "banner.rgb", 0, 0,
+     {{8.9f, -0.05f, -2.1f}, {9.1f, 3.05f, 2.1f}}},
+    // On the roof of the second building: the panel 1.5 wide turns about the
+    // vertical through its middle, the cone below it.
+    {SceneryKind::spinning_sign, {9, 5, -6}, 0, nullptr, 0, 0,
+     {{8.2f, 4.95f, -6.8f}, {9.8f, 7.05f, -5.2f}}},
 };
+// clang-format on
 
 // ---------------------------------------------------------------------------
 // Building: a box x 0 to 3, y 0 to 5, z -2.5 to 2.5, its front at x = 0 and

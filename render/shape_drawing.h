@@ -1,11 +1,15 @@
 // One small drawing helper per kind of geometry table record. Each face is one
 // GL_POLYGON; lines are lit with the normal given, since they carry none.
+// While a piece's geometry is held back (outside the view), each helper still
+// leaves the normal and texture coordinate current that its vertices would.
 #pragma once
 
 #include <GL/gl.h>
 
 #include <cstddef>
+#include <iterator>
 
+#include "cars/view_culling.h"
 #include "render/shape_tables.h"
 
 inline void set_front_colour(const GLfloat* rgba) {
@@ -22,6 +26,9 @@ inline void send_normal(const Vertex& n) {
 
 inline void draw_face(const Face& face) {
     send_normal(face.normal);
+    if (geometry_skipped()) {
+        return;
+    }
     glBegin(GL_POLYGON);
     for (const Vertex& v : face.corners) {
         send_vertex(v);
@@ -38,6 +45,11 @@ void draw_faces(const Face (&faces)[N]) {
 
 inline void draw_textured_face(const TexturedFace& face) {
     send_normal(face.normal);
+    if (geometry_skipped()) {
+        const TexCoord& last = face.corners[std::size(face.corners) - 1].tex;
+        glTexCoord2f(last.s, last.t);
+        return;
+    }
     glBegin(GL_POLYGON);
     for (const TexturedCorner& v : face.corners) {
         glTexCoord2f(v.tex.s, v.tex.t);
@@ -56,6 +68,11 @@ void draw_textured_faces(const TexturedFace (&faces)[N]) {
 // A board between heights `bottom` and `top`.
 inline void draw_board_face(const BoardFace& face, float bottom, float top) {
     send_normal(face.normal);
+    if (geometry_skipped()) {
+        const TexCoord& last = face.corners[std::size(face.corners) - 1].tex;
+        glTexCoord2f(last.s, last.t);
+        return;
+    }
     glBegin(GL_POLYGON);
     for (const BoardCorner& c : face.corners) {
         glTexCoord2f(c.tex.s, c.tex.t);
@@ -68,6 +85,9 @@ inline void draw_board_face(const BoardFace& face, float bottom, float top) {
 template <std::size_t N>
 void draw_polyline(GLenum mode, const Vertex (&points)[N], const Vertex& normal) {
     send_normal(normal);
+    if (geometry_skipped()) {
+        return;
+    }
     glBegin(mode);
     for (const Vertex& v : points) {
         send_vertex(v);
@@ -78,6 +98,9 @@ void draw_polyline(GLenum mode, const Vertex (&points)[N], const Vertex& normal)
 template <std::size_t N>
 void draw_lines(const Line (&lines)[N], const Vertex& normal) {
     send_normal(normal);
+    if (geometry_skipped()) {
+        return;
+    }
     glBegin(GL_LINES);
     for (const Line& line : lines) {
         send_vertex(line.from);

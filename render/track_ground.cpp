@@ -2,6 +2,7 @@
 // gravel, with its start/finish strip, and the lit grass field around it.
 #include <GL/gl.h>
 
+#include "cars/view_culling.h"
 #include "render/display_lists.h"
 #include "render/environment.h"
 #include "render/kept_textures.h"
@@ -24,19 +25,30 @@ constexpr GLfloat GROUND_MATERIAL[4] = {0.1f, 0.6f, 0.2f, 0.6f};
 // TRACK_END_LIST; the straights are rectangles given by two corners.
 enum class PieceShape { end, straight };
 
+// `reach` is where the piece lies in the world, for the view test.
 struct TrackPiece {
     PieceShape shape;
     GLfloat x, z;    // translation, at TRACK_Y
     GLfloat turn_y;  // degrees about y, before laying flat
     GLfloat x1, y1, x2, y2;
+    Bounds reach;
 };
 
+// The track's level, with room for rounding either way.
+constexpr float TRACK_LOW = TRACK_Y - 0.01f;
+constexpr float TRACK_HIGH = TRACK_Y + 0.01f;
+// clang-format off
 constexpr TrackPiece TRACK_PIECES[] = {
-    {PieceShape::end, 0, -8, 0, 0, 0, 0, 0},
-    {PieceShape::end, 0, 8, 180, 0, 0, 0, 0},
-    {PieceShape::straight, -4, 0, 0, -2, 8, 1, -8},
-    {PieceShape::straight, 4, 0, 0, -1, 8, 2, -8},
+    {PieceShape::end, 0, -8, 0, 0, 0, 0, 0,
+     {{-6.05f, TRACK_LOW, -14.05f}, {6.05f, TRACK_HIGH, -7.95f}}},
+    {PieceShape::end, 0, 8, 180, 0, 0, 0, 0,
+     {{-6.05f, TRACK_LOW, 7.95f}, {6.05f, TRACK_HIGH, 14.05f}}},
+    {PieceShape::straight, -4, 0, 0, -2, 8, 1, -8,
+     {{-6.05f, TRACK_LOW, -8.05f}, {-2.95f, TRACK_HIGH, 8.05f}}},
+    {PieceShape::straight, 4, 0, 0, -1, 8, 2, -8,
+     {{2.95f, TRACK_LOW, -8.05f}, {6.05f, TRACK_HIGH, 8.05f}}},
 };
+// clang-format on
 
 // Across the +x straight between z = -1.5 and -0.5, centred on (4.5, -1):
 // s grows towards +x and t towards -z, one checker image over the strip. It
@@ -63,6 +75,7 @@ void set_decal_texturing() {
 }
 
 void draw_track_piece(const TrackPiece& piece) {
+    const GeometryGate gate(outside_view(piece.reach));
     glPushMatrix();
     glTranslatef(piece.x, TRACK_Y, piece.z);
     if (piece.turn_y != 0) {
@@ -72,7 +85,7 @@ void draw_track_piece(const TrackPiece& piece) {
     glNormal3f(0, 1, 0);
     if (piece.shape == PieceShape::end) {
         call_track_end_list();
-    } else {
+    } else if (!geometry_skipped()) {
         glRectf(piece.x1, piece.y1, piece.x2, piece.y2);
     }
     glPopMatrix();

@@ -38,6 +38,7 @@
 #include "app/toggles.h"
 #include "image/sgi_reader.h"
 #include "render/scene_passes.h"
+#include "tools/bench/ab_frames.h"
 #include "tools/bench/counting.h"
 
 namespace {
@@ -590,6 +591,9 @@ Options parse_options(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (ab_mode_requested(argc, argv)) {
+        return run_ab_mode(argc, argv);
+    }
     benchmark::Initialize(&argc, argv);
     const Options options = parse_options(argc, argv);
     if (std::getenv("DISPLAY") == nullptr) {

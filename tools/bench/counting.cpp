@@ -4,6 +4,8 @@
 // may allocate).
 #include "tools/bench/counting.h"
 
+#include "tools/bench/startup_report.h"
+
 #include <GL/gl.h>
 #include <GL/glu.h>
 #include <dlfcn.h>
@@ -460,6 +462,7 @@ GLuint glGenLists(GLsizei range) {
 
 void glutSwapBuffers() {
     real.swap_buffers();
+    note_swap_for_startup();
     if (count_period <= 0) {
         return;
     }

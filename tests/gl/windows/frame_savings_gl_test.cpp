@@ -1,0 +1,332 @@
+// The frame's savings change no pixel: with them on and off, every feature
+// set, from a dozen cameras of both windows (riding cameras, the driver's
+// four directions, mid-crash among them), draws byte for byte the same
+// picture, in the back buffer before the swap and in the window as the X
+// server shows it after; and leaves the race in the same state.
+// Google Test first: X11's macro None would clash with its names.
+#include <gtest/gtest.h>
+// clang-format off
+#include <GL/freeglut.h>
+#include <GL/gl.h>
+#include <GL/glx.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+// clang-format on
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "app/input.h"
+#include "app/shell_state.h"
+#include "app/simulation_tick.h"
+#include "cars/car_drawing.h"
+#include "cars/car_models.h"
+#include "render/environment.h"
+#include "render/frame_savings.h"
+#include "tests/gl/windows/capture_seam.h"
+#include "tests/support/race_start.h"
+#include "tests/support/toggle_bits.h"
+
+namespace {
+
+// ---- The state a frame reads and writes -----------------------------------
+
+struct RaceState {
+    CarState car1, car2;
+    float theta1, rad_dist1, pos_y;
+    int rotation, left_limit, right_limit, crashed;
+    CrashDebris debris;
+    float spin_angle, primary_spin, alternate_spin;
+    float eye[3], center[3], up[3], driver_center[2];
+
+    static RaceState take() {
+        RaceState s;
+        std::memset(&s, 0, sizeof s);  // padding too, so the bytes compare
+        s.car1 = ::car1;
+        s.car2 = ::car2;
+        s.theta1 = ::theta1;
+        s.rad_dist1 = ::rad_dist1;
+        s.pos_y = ::pos_y;
+        s.rotation = ::rotation;
+        s.left_limit = ::left_limit;
+        s.right_limit = ::right_limit;
+        s.crashed = ::crashed;
+        s.debris = ::debris;
+        s.spin_angle = environment.spin_angle;
+        s.primary_spin = primary_model.wheel_spin;
+        s.alternate_spin = alternate_model.wheel_spin;
+        const float eye_now[3] = {eye_x, eye_y, eye_z};
+        const float center_now[3] = {center_x, center_y, center_z};
+        const float up_now[3] = {up_x, up_y, up_z};
+        std::memcpy(s.eye, eye_now, sizeof s.eye);
+        std::memcpy(s.center, center_now, sizeof s.center);
+        std::memcpy(s.up, up_now, sizeof s.up);
+        s.driver_center[0] = driver_center_x;
+        s.driver_center[1] = driver_center_z;
+        return s;
+    }
+
+    void put_back() const {
+        ::car1 = car1;
+        ::car2 = car2;
+        ::theta1 = theta1;
+        ::rad_dist1 = rad_dist1;
+        ::pos_y = pos_y;
+        ::rotation = rotation;
+        ::left_limit = left_limit;
+        ::right_limit = right_limit;
+        ::crashed = crashed;
+        ::debris = debris;
+        environment.spin_angle = spin_angle;
+        primary_model.wheel_spin = primary_spin;
+        alternate_model.wheel_spin = alternate_spin;
+        eye_x = eye[0], eye_y = eye[1], eye_z = eye[2];
+        center_x = center[0], center_y = center[1], center_z = center[2];
+        up_x = up[0], up_y = up[1], up_z = up[2];
+        driver_center_x = driver_center[0];
+        driver_center_z = driver_center[1];
+    }
+
+    bool operator==(const RaceState& other) const {
+        return std::memcmp(this, &other, sizeof *this) == 0;
+    }
+};
+
+// ---- Cameras ----------------------------------------------------------------
+
+constexpr int NO_KEY = -1;
+constexpr double DEGREES = 3.14159265358979323846 / 180;
+
+struct Camera {
+    const char* name;
+    int ticks;        // of the race from the start grid, before the rest
+    bool place_car2;  // else car2 stays where the race left it
+    float car2_x, car2_z, car2_turn;
+    int digit_key;    // a main camera key '0'..'9', or NO_KEY
+    int special_key;  // a GLUT special key, or NO_KEY
+    int driver_look;  // GLUT_KEY_UP, _DOWN, _LEFT or _RIGHT
+    int crash_ticks;  // > 0: car2 crashed that many ticks ago
+};
+
+// Chosen so that pieces and cars cross the edges of the views: the driver's
+// view sees a corner of the stadium at a time, the fixed cameras see it
+// from low, high and aside, the riding cameras move with the cars.
+const Camera CAMERAS[] = {
+    {"start grid, top view, driver ahead", 0, false, 0, 0, 0, NO_KEY, GLUT_KEY_F1, GLUT_KEY_UP, 0},
+    {"far curve, low side view, driver right", 30, false, 0, 0, 0, NO_KEY, GLUT_KEY_F2,
+     GLUT_KEY_RIGHT, 0},
+    {"start straight from low, driver left", 10, true, 4.8f, 2, 30, NO_KEY, GLUT_KEY_F4,
+     GLUT_KEY_LEFT, 0},
+    {"high corner, driver back on the back straight", 60, true, -4.5f, 0, 180, NO_KEY,
+     GLUT_KEY_INSERT, GLUT_KEY_DOWN, 0},
+    {"other high corner, driver round the far curve", 90, true, 0, -11, 90, NO_KEY, GLUT_KEY_HOME,
+     GLUT_KEY_UP, 0},
+    {"riding on car1", 45, true, 4.5f, 4, 0, '5', NO_KEY, GLUT_KEY_UP, 0},
+    {"riding on car2", 20, true, -4, 5, 200, '0', NO_KEY, GLUT_KEY_UP, 0},
+    {"middle, following car2, driver facing the grandstands", 15, true, 5, -3, -90, '6', NO_KEY,
+     GLUT_KEY_UP, 0},
+    {"over the stadium, driver facing a sign", 25, true, -3.5f, -9, 45, NO_KEY, GLUT_KEY_F9,
+     GLUT_KEY_UP, 0},
+    {"towards the far sign, driver at the near curve", 70, true, 3.5f, 9, 0, NO_KEY, GLUT_KEY_F11,
+     GLUT_KEY_LEFT, 0},
+    {"mid-crash, from the roof corner, following car2", 12, true, 4.5f, -2, 0, '9', NO_KEY,
+     GLUT_KEY_UP, 10},
+    {"mid-crash, low from the grandstands, driver back", 12, true, 4.2f, -1, 10, NO_KEY,
+     GLUT_KEY_F3, GLUT_KEY_DOWN, 25},
+    {"behind car1, following it", 100, false, 0, 0, 0, '2', NO_KEY, GLUT_KEY_RIGHT, 0},
+};
+
+void set_up(const Camera& camera) {
+    reset_race_globals();
+    reset_race();
+    std::srand(7);
+    for (int i = 0; i < camera.ticks; ++i) {
+        simulation_tick();
+    }
+    if (camera.place_car2) {
+        car2.pos_x = camera.car2_x;
+        car2.pos_z = camera.car2_z;
+        car2.turn_angle = camera.car2_turn;
+        car2.heading = static_cast<float>(camera.car2_turn * DEGREES);
+    }
+    car2.speed = 0;
+    if (camera.crash_ticks > 0) {
+        crashed = 1;
+        debris.start();
+        for (int i = 0; i < camera.crash_ticks; ++i) {
+            debris.update();
+        }
+    }
+    if (camera.digit_key != NO_KEY) {
+        handle_key(static_cast<unsigned char>(camera.digit_key), 0, 0);
+    }
+    if (camera.special_key != NO_KEY) {
+        handle_special_key(camera.special_key, 0, 0);
+    }
+    handle_special_key(camera.driver_look, 0, 0);
+}
+
+// ---- Pictures ---------------------------------------------------------------
+
+struct Picture {
+    int width = 0, height = 0;
+    std::vector<unsigned char> back;   // RGBA read before the swap
+    std::vector<unsigned char> shown;  // the window's pixels from the X server after it
+};
+
+std::vector<unsigned char> window_from_x_server(int width, int height) {
+    Display* display = glXGetCurrentDisplay();
+    const Window window = glXGetCurrentDrawable();
+    XImage* image = XGetImage(display, window, 0, 0, static_cast<unsigned int>(width),
+                              static_cast<unsigned int>(height), AllPlanes, ZPixmap);
+    std::vector<unsigned char> bytes;
+    if (image == nullptr) {
+        return bytes;
+    }
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const unsigned long pixel = XGetPixel(image, x, y);
+            bytes.push_back(static_cast<unsigned char>(pixel >> 16));
+            bytes.push_back(static_cast<unsigned char>(pixel >> 8));
+            bytes.push_back(static_cast<unsigned char>(pixel));
+        }
+    }
+    XDestroyImage(image);
+    return bytes;
+}
+
+Picture draw_window(int window, int savings) {
+    frame_savings_on = savings;
+    Picture picture;
+    display_and_read(window, [&] {
+        picture.width = glutGet(GLUT_WINDOW_WIDTH);
+        picture.height = glutGet(GLUT_WINDOW_HEIGHT);
+        picture.back.resize(static_cast<std::size_t>(picture.width) * picture.height * 4);
+        glReadBuffer(GL_BACK);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadPixels(0, 0, picture.width, picture.height, GL_RGBA, GL_UNSIGNED_BYTE,
+                     picture.back.data());
+    });
+    glFinish();
+    picture.shown = window_from_x_server(picture.width, picture.height);
+    return picture;
+}
+
+// How many pixels differ, and the first of them, for the message.
+std::string difference(const std::vector<unsigned char>& a, const std::vector<unsigned char>& b,
+                       int width, int channels) {
+    if (a.size() != b.size()) {
+        return "sizes differ";
+    }
+    long count = 0;
+    long first = -1;
+    for (std::size_t i = 0; i < a.size(); i += static_cast<std::size_t>(channels)) {
+        if (std::memcmp(&a[i], &b[i], static_cast<std::size_t>(channels)) != 0) {
+            if (first < 0) {
+                first = static_cast<long>(i) / channels;
+            }
+            ++count;
+        }
+    }
+    if (count == 0) {
+        return "";
+    }
+    char text[128];
+    std::snprintf(text, sizeof text, "%ld pixels differ, the first at (%ld, %ld)", count,
+                  first % width, first / width);
+    return text;
+}
+
+// ---- The feature sets -------------------------------------------------------
+
+constexpr int FOG = 1, REFLECTIONS = 2, SHADOWS = 4, TRACK = 8, SURFACE = 16, BUILDINGS = 32,
+              SIGNS = 64, INFO = 128, COUPE = 512;
+constexpr int EVERYTHING = FOG | REFLECTIONS | SHADOWS | TRACK | SURFACE | BUILDINGS | SIGNS | INFO;
+
+struct FeatureSet {
+    const char* name;
+    int bits;
+};
+
+const FeatureSet FEATURE_SETS[] = {
+    {"nothing on", 0},
+    {"surface texture", SURFACE},
+    {"track texture", TRACK},
+    {"building textures", BUILDINGS},
+    {"sign textures", SIGNS},
+    {"fog", FOG},
+    {"reflections", REFLECTIONS},
+    {"shadows", SHADOWS},
+    {"reflections and shadows", REFLECTIONS | SHADOWS},
+    {"the coupe", COUPE},
+    {"information picture", INFO},
+    {"everything on", EVERYTHING},
+    {"everything on with the coupe", EVERYTHING | COUPE},
+};
+
+class FrameSavingsGl : public testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        char* cwd = getcwd(nullptr, 0);
+        previous_folder_ = cwd;
+        std::free(cwd);
+        // The real pictures: their detail shows any texture coordinate or
+        // binding a held-back piece failed to leave behind.
+        ASSERT_EQ(chdir(DRAVELLE_PICTURES_DIR), 0) << DRAVELLE_PICTURES_DIR;
+    }
+    static void TearDownTestSuite() {
+        if (chdir(previous_folder_.c_str()) != 0) {
+            std::perror(previous_folder_.c_str());
+        }
+    }
+    void TearDown() override {
+        set_toggles(0);
+        frame_savings_on = 1;
+        reset_race_globals();
+        reset_race();
+    }
+
+    static std::string previous_folder_;
+};
+
+std::string FrameSavingsGl::previous_folder_;
+
+TEST_F(FrameSavingsGl, EveryFeatureSetAndCameraDrawsTheSamePicturesWithAndWithoutThem) {
+    const int windows[2] = {driver_window, main_window};
+    for (const FeatureSet& set : FEATURE_SETS) {
+        set_toggles(set.bits);
+        // The clear colour follows the fog one frame late.
+        for (int window : windows) {
+            display_and_read(window, [] {});
+        }
+        for (const Camera& camera : CAMERAS) {
+            set_up(camera);
+            const RaceState before = RaceState::take();
+            for (int window : windows) {
+                SCOPED_TRACE(testing::Message()
+                             << set.name << "; " << camera.name << "; "
+                             << (window == driver_window ? "Driver View" : "main window"));
+                before.put_back();
+                const Picture reference = draw_window(window, 0);
+                const RaceState after_reference = RaceState::take();
+                before.put_back();
+                const Picture fresh = draw_window(window, 1);
+                const RaceState after_fresh = RaceState::take();
+
+                ASSERT_FALSE(reference.shown.empty());
+                EXPECT_EQ(difference(reference.back, fresh.back, reference.width, 4), "")
+                    << "back buffer";
+                EXPECT_EQ(difference(reference.shown, fresh.shown, reference.width, 3), "")
+                    << "window";
+                EXPECT_TRUE(after_reference == after_fresh) << "race state after the frame";
+            }
+            before.put_back();
+        }
+    }
+}
+
+}  // namespace

@@ -1,0 +1,454 @@
+// The frame with its savings (frame_savings_on = 1) measured against the
+// frame of before (0), both in this one binary:
+//
+//   bench --ab [--rounds N] [--block N] [--warmup N] [--seed N] [--pictures DIR]
+//              [--starts N] [--program PATH] [--only TEXT]
+//
+// Within each feature set three slots take turns, a block of frames at a
+// time: the reference, the new frame and the reference again. The second
+// reference is the control: its ratio to the first shows what the noise of
+// the machine alone makes of two identical frames. The slots' order turns
+// round every round, so no slot always follows the same one. The ratios are
+// medians over the rounds of one block against the reference's block of the
+// same round; the times beside them, medians over all frames of a slot. All of it runs
+// once with LP_NUM_THREADS=2 and once with Mesa's default thread count (one
+// per core), each in a child process, since llvmpipe reads the setting when
+// it starts. Then the start-up: the time from exec of the program to the
+// first frame of each of its windows, from the counting library preloaded.
+#include "tools/bench/ab_frames.h"
+
+#include <GL/freeglut.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "app/display.h"
+#include "app/input.h"
+#include "app/menu.h"
+#include "app/shell_state.h"
+#include "app/simulation_tick.h"
+#include "app/startup.h"
+#include "app/toggles.h"
+#include "render/frame_savings.h"
+#include "render/scene_passes.h"
+
+extern char** environ;
+
+namespace {
+
+struct AbOptions {
+    int rounds = 24;
+    int block = 4;  // frames of each window per slot and round
+    int warmup = 25;
+    int starts = 9;  // start-ups timed per thread setting
+    unsigned int seed = 1;
+    std::string pictures = DRAVELLE_PICTURES_DIR;
+    std::string program;  // the demo, for the start-up; beside bench unless given
+    std::string only;     // run only the sets whose name contains this
+    bool child = false;
+};
+
+struct AbSet {
+    const char* name;
+    std::vector<int> choices;
+};
+
+const std::vector<int> EVERYTHING = {SURFACE_CHOICE, TRACK_CHOICE,   BUILDING_CHOICE, SIGN_CHOICE,
+                                     FOG_CHOICE,     REFLECT_CHOICE, SHADOW_CHOICE};
+
+const AbSet AB_SETS[] = {
+    {"nothing on", {}},
+    {"surface texture", {SURFACE_CHOICE}},
+    {"track texture", {TRACK_CHOICE}},
+    {"building textures", {BUILDING_CHOICE}},
+    {"sign textures", {SIGN_CHOICE}},
+    {"fog", {FOG_CHOICE}},
+    {"reflections", {REFLECT_CHOICE}},
+    {"shadows", {SHADOW_CHOICE}},
+    {"the coupe", {CAR_CHOICE}},
+    {"information picture", {PROGRAM_CHOICE}},
+    {"everything on", EVERYTHING},
+};
+
+enum Slot { REFERENCE, NEW_FRAME, CONTROL, SLOTS };
+enum Window { DRIVER, MAIN, WINDOWS };
+
+double now_ms() {
+    timespec t{};
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
+double median(std::vector<double> values) {
+    if (values.empty()) {
+        return 0;
+    }
+    std::sort(values.begin(), values.end());
+    const std::size_t n = values.size();
+    return n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+// ---- Frames (in the child) --------------------------------------------------
+
+bool recording = false;
+std::vector<double>* recording_into = nullptr;  // [WINDOWS]
+
+void timed_display() {
+    const double start = now_ms();
+    display();
+    const double ms = now_ms() - start;
+    if (recording) {
+        recording_into[glutGetWindow() == driver_window ? DRIVER : MAIN].push_back(ms);
+    }
+}
+
+void run_loops(int count) {
+    for (int i = 0; i < count; ++i) {
+        simulation_tick();
+        glutMainLoopEvent();
+    }
+}
+
+void apply(const AbSet& set) {
+    handle_menu(ALL_OFF_CHOICE);
+    if (primary_model_on == 0) {
+        handle_menu(CAR_CHOICE);
+    }
+    for (int choice : set.choices) {
+        handle_menu(choice);
+    }
+}
+
+const char* const SLOT_SAVINGS = "010";  // frame_savings_on of each slot
+
+// Per slot and window: every frame's time, and each round's block median.
+struct SetTimes {
+    std::vector<double> ms[SLOTS][WINDOWS];
+    std::vector<double> blocks[SLOTS][WINDOWS];
+};
+
+void time_set(const AbSet& set, const AbOptions& options, SetTimes& times) {
+    apply(set);
+    reset_race();
+    std::srand(options.seed);
+    frame_savings_on = 0;
+    run_loops(options.warmup);
+    for (int round = 0; round < options.rounds; ++round) {
+        for (int turn = 0; turn < SLOTS; ++turn) {
+            const int slot = (turn + round) % SLOTS;
+            frame_savings_on = SLOT_SAVINGS[slot] - '0';
+            run_loops(1);  // the first frame after a switch is not counted
+            std::vector<double> block[WINDOWS];
+            recording_into = block;
+            recording = true;
+            run_loops(options.block);
+            recording = false;
+            for (int w = 0; w < WINDOWS; ++w) {
+                times.ms[slot][w].insert(times.ms[slot][w].end(), block[w].begin(), block[w].end());
+                times.blocks[slot][w].push_back(median(block[w]));
+            }
+        }
+    }
+    frame_savings_on = 1;
+}
+
+// The median over the rounds of a slot's block against the reference's
+// block of the same round: each pair ran within a second of each other, so
+// the load of the machine falls on both alike.
+double paired_ratio(const SetTimes& times, int slot, int window) {
+    std::vector<double> ratios;
+    const auto& ref = times.blocks[REFERENCE][window];
+    const auto& other = times.blocks[slot][window];
+    for (std::size_t i = 0; i < ref.size() && i < other.size(); ++i) {
+        ratios.push_back(other[i] / ref[i]);
+    }
+    return median(ratios);
+}
+
+int run_child(const AbOptions& options, int argc, char** argv) {
+    if (chdir(options.pictures.c_str()) != 0) {
+        std::perror(options.pictures.c_str());
+        return 1;
+    }
+    int glut_argc = 1;
+    glutInit(&glut_argc, argv);
+    (void)argc;
+    glutInitDisplayMode(startup_display_mode());
+    init_start_state();
+    std::srand(options.seed);
+    create_windows();
+    build_shadow_matrix(shadow_matrix, shadow_plane, light_position);
+    for (int window : {driver_window, main_window}) {
+        glutSetWindow(window);
+        glutDisplayFunc(timed_display);
+    }
+    run_loops(10);
+
+    const char* threads = std::getenv("LP_NUM_THREADS");
+    std::printf("\nLP_NUM_THREADS=%s: %s\n\n",
+                threads != nullptr ? threads : "unset (Mesa's default, a thread per core)",
+                reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
+    std::printf(
+        "| feature set | Driver View ms: reference | new | new / ref | control / ref | main ms: "
+        "reference | new | new / ref | control / ref |\n");
+    std::printf("|---|---|---|---|---|---|---|---|---|\n");
+    std::fflush(stdout);
+    double widest = 0;
+    for (const AbSet& set : AB_SETS) {
+        if (std::strstr(set.name, options.only.c_str()) == nullptr) {
+            continue;
+        }
+        SetTimes times;
+        time_set(set, options, times);
+        std::printf("| %s |", set.name);
+        for (int w = 0; w < WINDOWS; ++w) {
+            const double control = paired_ratio(times, CONTROL, w);
+            std::printf(" %.2f | %.2f | %.3f | %.3f |", median(times.ms[REFERENCE][w]),
+                        median(times.ms[NEW_FRAME][w]), paired_ratio(times, NEW_FRAME, w), control);
+            widest = std::max(widest, std::abs(control - 1));
+        }
+        std::printf("\n");
+        std::fflush(stdout);
+    }
+    std::printf("\nControl (reference against reference): at most %.1f %% from 1.\n", 100 * widest);
+    std::fflush(stdout);
+    return 0;
+}
+
+// ---- Start-up -----------------------------------------------------------------
+
+// One start of the program with the counting library preloaded, which
+// reports on `report` the monotonic times of its start-up steps and ends it
+// at the first frame of its second window.
+struct StartTimes {
+    bool ok = false;
+    double loaded, init_done, windows, driver_frame, main_frame;  // ms after exec
+};
+
+StartTimes time_one_start(const AbOptions& options, const std::string& library,
+                          const char* threads) {
+    int fds[2];
+    StartTimes times;
+    if (pipe(fds) != 0) {
+        return times;
+    }
+    const double exec_at = now_ms();
+    const pid_t pid = fork();
+    if (pid == 0) {
+        close(fds[0]);
+        if (threads != nullptr) {
+            setenv("LP_NUM_THREADS", threads, 1);
+        } else {
+            unsetenv("LP_NUM_THREADS");
+        }
+        setenv("LD_PRELOAD", library.c_str(), 1);
+        setenv("DRAVELLE_STARTUP_REPORT", std::to_string(fds[1]).c_str(), 1);
+        if (chdir(options.pictures.c_str()) != 0) {
+            _exit(127);
+        }
+        char* args[] = {const_cast<char*>(options.program.c_str()), nullptr};
+        execve(options.program.c_str(), args, environ);
+        _exit(127);
+    }
+    close(fds[1]);
+    char text[512] = {};
+    std::size_t got = 0;
+    ssize_t n;
+    while (got + 1 < sizeof text && (n = read(fds[0], text + got, sizeof text - 1 - got)) > 0) {
+        got += static_cast<std::size_t>(n);
+    }
+    close(fds[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    double loaded = 0, init_done = 0, windows = 0, driver = 0, main = 0;
+    if (std::sscanf(text, "%lf %lf %lf %lf %lf", &loaded, &init_done, &windows, &driver, &main) ==
+        5) {
+        times = {true,
+                 loaded - exec_at,
+                 init_done - exec_at,
+                 windows - exec_at,
+                 driver - exec_at,
+                 main - exec_at};
+    }
+    return times;
+}
+
+void report_starts(const AbOptions& options) {
+    const std::string folder = options.program.substr(0, options.program.rfind('/') + 1);
+    const std::string library = folder + "libdravelle_counting.so";
+    std::printf(
+        "\nStart-up of %s, ms after exec, median of %d starts (the first of them with an "
+        "empty shader cache):\n\n",
+        options.program.c_str(), options.starts);
+    std::printf(
+        "| LP_NUM_THREADS | libraries loaded | glutInit done | both windows made | first frame, "
+        "Driver View | first frame, main | cold start: first frame, main |\n");
+    std::printf("|---|---|---|---|---|---|---|\n");
+    char cache[] = "/tmp/dravelle-shader-cache-XXXXXX";
+    for (const char* threads : {"2", static_cast<const char*>(nullptr)}) {
+        // A cache of Mesa's own, empty at first, so the first start compiles
+        // every shader and the others find them there.
+        if (mkdtemp(cache) == nullptr) {
+            return;
+        }
+        setenv("MESA_SHADER_CACHE_DIR", cache, 1);
+        std::vector<double> steps[5];
+        double cold = 0;
+        for (int i = 0; i < options.starts; ++i) {
+            const StartTimes t = time_one_start(options, library, threads);
+            if (!t.ok) {
+                std::printf("| %s | start-up not reported |\n", threads ? threads : "unset");
+                return;
+            }
+            if (i == 0) {
+                cold = t.main_frame;
+                continue;
+            }
+            const double values[5] = {t.loaded, t.init_done, t.windows, t.driver_frame,
+                                      t.main_frame};
+            for (int k = 0; k < 5; ++k) {
+                steps[k].push_back(values[k]);
+            }
+        }
+        std::printf("| %s |", threads ? threads : "unset");
+        for (auto& step : steps) {
+            std::printf(" %.1f |", median(step));
+        }
+        std::printf(" %.1f |\n", cold);
+        std::string remove = std::string("rm -rf '") + cache + "'";
+        if (std::system(remove.c_str()) != 0) {
+            std::fprintf(stderr, "bench: could not remove %s\n", cache);
+        }
+        std::strcpy(cache, "/tmp/dravelle-shader-cache-XXXXXX");
+    }
+    unsetenv("MESA_SHADER_CACHE_DIR");
+}
+
+// ---- The parent ---------------------------------------------------------------
+
+std::string own_path() {
+    char path[4096];
+    const ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
+    if (n <= 0) {
+        return "bench";
+    }
+    path[n] = '\0';
+    return path;
+}
+
+AbOptions parse(int argc, char** argv) {
+    AbOptions options;
+    for (int i = 1; i < argc; ++i) {
+        const std::string name = argv[i];
+        if (name == "--ab") {
+            continue;
+        }
+        if (name == "--ab-child") {
+            options.child = true;
+            continue;
+        }
+        if (i + 1 >= argc) {
+            std::fprintf(stderr, "bench: %s needs a value\n", argv[i]);
+            std::exit(2);
+        }
+        const char* value = argv[++i];
+        if (name == "--rounds") {
+            options.rounds = std::max(1, std::atoi(value));
+        } else if (name == "--block") {
+            options.block = std::max(1, std::atoi(value));
+        } else if (name == "--warmup") {
+            options.warmup = std::max(0, std::atoi(value));
+        } else if (name == "--starts") {
+            options.starts = std::max(0, std::atoi(value));
+        } else if (name == "--seed") {
+            options.seed = static_cast<unsigned int>(std::strtoul(value, nullptr, 10));
+        } else if (name == "--pictures") {
+            options.pictures = value;
+        } else if (name == "--program") {
+            options.program = value;
+        } else if (name == "--only") {
+            options.only = value;
+        } else {
+            std::fprintf(stderr, "bench: unknown option %s in the A/B mode\n", name.c_str());
+            std::exit(2);
+        }
+    }
+    if (options.program.empty()) {
+        const std::string self = own_path();
+        options.program = self.substr(0, self.rfind('/') + 1) + "dravelle";
+    }
+    return options;
+}
+
+int run_children(int argc, char** argv) {
+    const std::string self = own_path();
+    int status = 0;
+    for (const char* threads : {"2", static_cast<const char*>(nullptr)}) {
+        std::fflush(stdout);
+        const pid_t pid = fork();
+        if (pid == 0) {
+            if (threads != nullptr) {
+                setenv("LP_NUM_THREADS", threads, 1);
+            } else {
+                unsetenv("LP_NUM_THREADS");
+            }
+            std::vector<char*> args = {const_cast<char*>(self.c_str())};
+            for (int i = 1; i < argc; ++i) {
+                args.push_back(argv[i]);
+            }
+            args.push_back(const_cast<char*>("--ab-child"));
+            args.push_back(nullptr);
+            execv(self.c_str(), args.data());
+            _exit(127);
+        }
+        int child_status = 0;
+        waitpid(pid, &child_status, 0);
+        if (!WIFEXITED(child_status) || WEXITSTATUS(child_status) != 0) {
+            status = 1;
+        }
+    }
+    return status;
+}
+
+}  // namespace
+
+bool ab_mode_requested(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--ab") == 0 || std::strcmp(argv[i], "--ab-child") == 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
+int run_ab_mode(int argc, char** argv) {
+    const AbOptions options = parse(argc, argv);
+    if (options.child) {
+        return run_child(options, argc, argv);
+    }
+    if (std::getenv("DISPLAY") == nullptr) {
+        std::fprintf(stderr,
+                     "bench: no X display; run it on one, e.g. scripts/with_xvfb.sh "
+                     "build/bench --ab\n");
+        return 1;
+    }
+    std::printf(
+        "dravelle A/B frame benchmark: the frame with its savings (new) against the frame "
+        "without them (reference), and the reference against itself (control); %d rounds of "
+        "%d frames per slot and window, slots interleaved; ms per frame, medians over all "
+        "frames of a slot; ratios, medians over the rounds of one block against the reference "
+        "block of the same round\n",
+        options.rounds, options.block);
+    const int status = run_children(argc, argv);
+    if (options.starts > 0) {
+        report_starts(options);
+    }
+    return status;
+}
