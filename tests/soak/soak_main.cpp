@@ -452,6 +452,17 @@ constexpr const char* BIG_PICTURE_FILE = "gravel1.rgb";
 constexpr long BIG_WARM_CYCLES = 3;
 constexpr long BIG_ALLOWANCE_KIB = std::int64_t{BIG_SIDE} * BIG_SIDE * 4 / 1024 / 2;
 
+// Resident memory once the C library has handed its free heap back. The big
+// pictures' buffers come and go in sizes round glibc's moving mmap
+// threshold, so freed ones may stay in the heap for a while, a step of up to
+// half a big texture at a cycle that depends on the driver's timing (earlier
+// or later when the passes are flushed one by one); trimmed, only what is
+// still in use counts.
+long resident_after_trim_kib() {
+    malloc_trim(0);
+    return resident_kib();
+}
+
 // A picture unlike the original at every pixel, cheap to make.
 std::vector<unsigned char> big_picture() {
     std::vector<unsigned char> pixels(std::size_t{4} * BIG_SIDE * BIG_SIDE);
@@ -481,7 +492,7 @@ void run_big_picture_cycles(long cycles, bool verbose) {
     for (int i = 0; i < SETTLE_LOOPS; ++i) {
         run_loop();
     }
-    const long before = resident_kib();
+    const long before = resident_after_trim_kib();
     long warm = before;
     long peak = before;
     for (long cycle = 1; cycle <= cycles; ++cycle) {
@@ -494,7 +505,7 @@ void run_big_picture_cycles(long cycles, bool verbose) {
         for (int i = 0; i < SETTLE_LOOPS; ++i) {
             run_loop();
         }
-        const long now = resident_kib();
+        const long now = resident_after_trim_kib();
         peak = std::max(peak, now);
         if (verbose) {
             std::fprintf(stderr, "soak: big picture cycle %3ld: resident %7ld KiB\n", cycle, now);
@@ -503,7 +514,7 @@ void run_big_picture_cycles(long cycles, bool verbose) {
             warm = now;
         }
     }
-    const long end = resident_kib();
+    const long end = resident_after_trim_kib();
     std::fprintf(stderr,
                  "soak: %ld cycles of a %d-square %s and back: resident %ld KiB before, %ld KiB "
                  "after cycle %ld, %ld KiB at the end (peak %ld KiB)\n",
