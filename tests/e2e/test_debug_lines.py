@@ -96,7 +96,8 @@ class DebugLinesTest(unittest.TestCase):
                     self.assertEqual(p.theta, 0.0)
                     self.assertAlmostEqual(p.x, STRAIGHT_FLAGS[p.flag] * p.rad, delta=TOLERANCE)
                 elif p.flag in CURVE_CENTRE_Z:
-                    self.assertTrue(0 <= p.theta < 180)
+                    # Below 180 on a curve, but 179.995 and above print as 180.00.
+                    self.assertTrue(0 <= p.theta <= 180)
                     radius = math.hypot(p.x, p.z - CURVE_CENTRE_Z[p.flag])
                     self.assertAlmostEqual(radius, p.rad, delta=0.02)
                 else:  # a curve's end puts car1 just inside the next straight
