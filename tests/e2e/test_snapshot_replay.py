@@ -25,6 +25,8 @@ LOG = ("dravelle-replay 1\nseed 5\n"
        "0 reshape driver 300 300\n0 reshape main 600 400\n"
        "0 menu 9\n0 menu 10\n0 key 97\n0 key 97\n0 key 97\n0 motion 1 0\n0 motion 2 0\n"
        "45 tick\n")
+# Lossy frames differ from the drawn ones by a few levels on average.
+CLIP_LOSS = 3.0
 OPTIONS = ["--seed", "5", "--reflections", "--shadows", "--speed-up", "3", "--steer", "2"]
 
 
@@ -91,6 +93,28 @@ class SnapshotReplayTest(unittest.TestCase):
         result = snapshot("--replay", self.log, *clip, "--at", "12:speed-up=1", "out.webp")
         self.assertEqual(result.returncode, 2)
         self.assertIn("--at gives it cameras only", result.stderr)
+
+    def test_a_window_that_draws_no_frame_shows_its_last(self):
+        # From tick 20 on, only the main window draws: a clip of Driver View
+        # at ticks 15 and 25 shows its frame of tick 19 the second time.
+        with open(self.log, "w") as f:
+            f.write(LOG.replace("45 tick\n", "20 frames main\n45 tick\n"))
+        frames = self.clip_frames("clip.webp", "--replay", self.log, "--window", "driver",
+                                  "--ticks", "15", "--frames", "2", "--every", "10")
+        stills = [self.picture("still.png", "--replay", self.log, "--window", "driver",
+                               "--ticks", ticks) for ticks in ("15", "19")]
+        # Two different frames: the encoder would fold a repeated one into
+        # the one before.
+        self.assertEqual(len(frames), 2)
+
+        def mean_difference(a, b):
+            return sum(abs(x - y) for x, y in zip(a, b)) / len(a)
+
+        for frame, own in zip(frames, stills):
+            other = stills[1] if own is stills[0] else stills[0]
+            self.assertLess(mean_difference(frame, own), CLIP_LOSS)
+            self.assertGreater(mean_difference(frame, other),
+                               mean_difference(frame, own) + CLIP_LOSS)
 
     def test_a_tick_past_the_end_of_the_log_is_refused(self):
         result = snapshot("--replay", self.log, "--ticks", "46", "out.png")

@@ -349,6 +349,12 @@ public:
         capture_driver = keeps(tick) && wants_driver_;
         capture_main = keeps(tick) && wants_main_;
     }
+    // Every frame of the chosen windows is read back, so that one which draws
+    // none in a kept tick still has its last.
+    void capture_every_frame() {
+        capture_driver = wants_driver_;
+        capture_main = wants_main_;
+    }
     void drawn(int window, double ms, long tick) {
         if (wants(window)) {
             all_ms_ += ms;
@@ -467,10 +473,11 @@ void run_clip(const SnapshotOptions& options, ClipRun& run) {
 // tick's frames the --camera keys are pressed, and the --at inputs (cameras
 // only) before their tick's frames, after the recorded inputs of that tick.
 // A window that draws no frame in a kept tick shows its last one again, as
-// on the screen (black before its first).
+// on the screen (black before its first), so every frame is read back.
 void replay_clip(const RaceLog& log, const SnapshotOptions& options, ClipRun& run) {
     const std::vector<TimedInput> inputs = inputs_by_tick(options.clip);
     std::size_t next_input = 0;
+    run.capture_every_frame();
     ReplayCursor cursor(log);
     long tick = -1;  // the tick whose frames are under way, once they start
     for (;;) {
@@ -499,7 +506,6 @@ void replay_clip(const RaceLog& log, const SnapshotOptions& options, ClipRun& ru
             while (next_input < inputs.size() && inputs[next_input].tick == tick) {
                 apply_input(inputs[next_input++]);
             }
-            run.capture_at(tick);
             if (run.keeps(tick)) {
                 for (int window : {driver_window, main_window}) {
                     Picture& picture = window == driver_window ? driver_picture : main_picture;

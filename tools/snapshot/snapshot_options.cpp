@@ -87,6 +87,7 @@ const char SNAPSHOT_USAGE[] =
     "                        named as above without its dashes (fog, textures...),\n"
     "                        which is toggled\n"
     "  A progress line goes to the standard error while the frames are drawn.\n"
+    "  A frame just like the one before it lengthens that one instead.\n"
     "\n"
     "  -h, --help            show this text\n"
     "\n"
