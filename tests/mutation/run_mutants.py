@@ -135,7 +135,9 @@ def sync_scratch():
         dst = os.path.join(SCRATCH, rel)
         if not same_content(src, dst):
             os.makedirs(os.path.dirname(dst), exist_ok=True)
-            shutil.copy2(src, dst)
+            # A fresh time, not the tree's: an object built from a planted
+            # fault after the tree's file was last written must be rebuilt.
+            shutil.copy(src, dst)
     for dirpath, _, filenames in os.walk(SCRATCH):
         for name in filenames:
             full = os.path.join(dirpath, name)
