@@ -1,19 +1,40 @@
 #include "render/frame_savings.h"
 
 #include <GL/gl.h>
+#include <unistd.h>
+
+#include <cstdlib>
+
+#include "render/scene_passes.h"
 
 int frame_savings_on = 1;
 
 namespace {
 
-// Measured on Mesa's llvmpipe: in the main window (600 x 400) handing the
-// passes over saves a sixth of an everything-on frame with two rasteriser
-// threads, and still a little with one per core. In the Driver View (300 x
-// 300) a pass rasterises in less time than the next takes to prepare, and
-// each flush only adds the driver's cost of starting a new batch of work:
-// with a thread per core its frame came out 10 to 30 % slower. So only
-// windows of at least this many pixels hand their passes over.
-constexpr long HANDED_OVER_FROM_PIXELS = 400L * 400L;
+// Handing a pass over pays when its rasterising takes longer than the
+// preparation of the next pass, which runs meanwhile; each flush costs the
+// driver a new batch of work for every rasteriser thread. Measured on Mesa's
+// llvmpipe with 4-sample windows: with two rasteriser threads both windows
+// gain (the main window 600 x 400 by a sixth with everything on); with a
+// thread per core (15 here) the Driver View's frame came out 10 to 30 %
+// slower with its passes handed over, and the main window's 2 to 20 % slower
+// unless reflections or shadows were on, which draw the floor or the whole
+// scene again. So a scene hands its passes over when its pixels, counted once
+// more for each of those two passes, come to at least this many per
+// rasteriser thread.
+constexpr long PIXELS_PER_THREAD_TO_HAND_OVER = 40000;
+
+// The rasteriser threads llvmpipe starts: its own LP_NUM_THREADS when set,
+// else one per core. With another driver the figure only scales the rule.
+long rasteriser_threads() {
+    static const long threads = [] {
+        const char* set = std::getenv("LP_NUM_THREADS");
+        const long cores = sysconf(_SC_NPROCESSORS_ONLN);
+        const long count = set != nullptr && std::atol(set) > 0 ? std::atol(set) : cores;
+        return count > 0 ? count : 1;
+    }();
+    return threads;
+}
 
 bool handing_over = false;
 
@@ -26,7 +47,9 @@ void begin_handing_over() {
     }
     GLint viewport[4] = {0, 0, 0, 0};
     glGetIntegerv(GL_VIEWPORT, viewport);
-    handing_over = static_cast<long>(viewport[2]) * viewport[3] >= HANDED_OVER_FROM_PIXELS;
+    const long pixels = static_cast<long>(viewport[2]) * viewport[3];
+    const long layers = 1 + (reflections_on ? 1 : 0) + (shadows_on ? 1 : 0);
+    handing_over = pixels * layers >= PIXELS_PER_THREAD_TO_HAND_OVER * rasteriser_threads();
 }
 
 void end_handing_over() {

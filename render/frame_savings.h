@@ -11,8 +11,8 @@
 extern int frame_savings_on;
 
 // Decides, at the start of a scene, whether its passes are handed over one
-// by one: only while the savings are on and the window is large (see
-// frame_savings.cpp).
+// by one: only while the savings are on and the scene has enough pixels to
+// draw for each rasteriser thread (see frame_savings.cpp).
 void begin_handing_over();
 // At the end of the scene: no pass drawn outside a scene is handed over.
 void end_handing_over();

@@ -280,55 +280,67 @@ StartTimes time_one_start(const AbOptions& options, const std::string& library,
     return times;
 }
 
-void report_starts(const AbOptions& options) {
-    const std::string folder = options.program.substr(0, options.program.rfind('/') + 1);
-    const std::string library = folder + "libdravelle_counting.so";
-    std::printf(
-        "\nStart-up of %s, ms after exec, median of %d starts (the first of them with an "
-        "empty shader cache):\n\n",
-        options.program.c_str(), options.starts);
-    std::printf(
-        "| LP_NUM_THREADS | libraries loaded | glutInit done | both windows made | first frame, "
-        "Driver View | first frame, main | cold start: first frame, main |\n");
-    std::printf("|---|---|---|---|---|---|---|\n");
+// One thread setting's row: the first start with an empty shader cache of
+// Mesa's own (in a new temporary folder), the others finding its shaders
+// there. False when the demo did not report.
+bool report_start_row(const AbOptions& options, const std::string& library, const char* threads) {
     char cache[] = "/tmp/dravelle-shader-cache-XXXXXX";
-    for (const char* threads : {"2", static_cast<const char*>(nullptr)}) {
-        // A cache of Mesa's own, empty at first, so the first start compiles
-        // every shader and the others find them there.
-        if (mkdtemp(cache) == nullptr) {
-            return;
-        }
-        setenv("MESA_SHADER_CACHE_DIR", cache, 1);
-        std::vector<double> steps[5];
-        double cold = 0;
-        for (int i = 0; i < options.starts; ++i) {
-            const StartTimes t = time_one_start(options, library, threads);
-            if (!t.ok) {
-                std::printf("| %s | start-up not reported |\n", threads ? threads : "unset");
-                return;
-            }
-            if (i == 0) {
-                cold = t.main_frame;
-                continue;
-            }
+    if (mkdtemp(cache) == nullptr) {
+        std::perror(cache);
+        return false;
+    }
+    setenv("MESA_SHADER_CACHE_DIR", cache, 1);
+    std::vector<double> steps[5];
+    double cold = 0;
+    bool ok = true;
+    for (int i = 0; i < options.starts && ok; ++i) {
+        const StartTimes t = time_one_start(options, library, threads);
+        ok = t.ok;
+        if (!ok) {
+            std::printf("| %s | start-up not reported |\n", threads ? threads : "unset");
+        } else if (i == 0) {
+            cold = t.main_frame;
+        } else {
             const double values[5] = {t.loaded, t.init_done, t.windows, t.driver_frame,
                                       t.main_frame};
             for (int k = 0; k < 5; ++k) {
                 steps[k].push_back(values[k]);
             }
         }
-        std::printf("| %s |", threads ? threads : "unset");
-        for (auto& step : steps) {
-            std::printf(" %.1f |", median(step));
-        }
-        std::printf(" %.1f |\n", cold);
-        std::string remove = std::string("rm -rf '") + cache + "'";
-        if (std::system(remove.c_str()) != 0) {
-            std::fprintf(stderr, "bench: could not remove %s\n", cache);
-        }
-        std::strcpy(cache, "/tmp/dravelle-shader-cache-XXXXXX");
     }
     unsetenv("MESA_SHADER_CACHE_DIR");
+    const std::string remove = std::string("rm -rf '") + cache + "'";
+    if (std::system(remove.c_str()) != 0) {
+        std::fprintf(stderr, "bench: could not remove %s\n", cache);
+    }
+    if (!ok) {
+        return false;
+    }
+    std::printf("| %s |", threads ? threads : "unset");
+    for (auto& step : steps) {
+        std::printf(" %.1f |", median(step));
+    }
+    std::printf(" %.1f |\n", cold);
+    return true;
+}
+
+bool report_starts(const AbOptions& options) {
+    const std::string folder = options.program.substr(0, options.program.rfind('/') + 1);
+    const std::string library = folder + "libdravelle_counting.so";
+    std::printf(
+        "\nStart-up of %s, ms after exec: medians of %d starts after a first one, which runs "
+        "with an empty shader cache (the last column):\n\n",
+        options.program.c_str(), options.starts - 1);
+    std::printf(
+        "| LP_NUM_THREADS | libraries loaded | glutInit done | both windows made | first frame, "
+        "Driver View | first frame, main | empty shader cache: first frame, main |\n");
+    std::printf("|---|---|---|---|---|---|---|\n");
+    for (const char* threads : {"2", static_cast<const char*>(nullptr)}) {
+        if (!report_start_row(options, library, threads)) {
+            return false;
+        }
+    }
+    return true;
 }
 
 // ---- The parent ---------------------------------------------------------------
@@ -366,7 +378,7 @@ AbOptions parse(int argc, char** argv) {
         } else if (name == "--warmup") {
             options.warmup = std::max(0, std::atoi(value));
         } else if (name == "--starts") {
-            options.starts = std::max(0, std::atoi(value));
+            options.starts = std::atoi(value) <= 0 ? 0 : std::max(2, std::atoi(value));
         } else if (name == "--seed") {
             options.seed = static_cast<unsigned int>(std::strtoul(value, nullptr, 10));
         } else if (name == "--pictures") {
@@ -446,9 +458,9 @@ int run_ab_mode(int argc, char** argv) {
         "frames of a slot; ratios, medians over the rounds of one block against the reference "
         "block of the same round\n",
         options.rounds, options.block);
-    const int status = run_children(argc, argv);
-    if (options.starts > 0) {
-        report_starts(options);
+    int status = run_children(argc, argv);
+    if (options.starts > 0 && !report_starts(options)) {
+        status = 1;
     }
     return status;
 }
