@@ -38,6 +38,7 @@
 #include "app/toggles.h"
 #include "render/frame_savings.h"
 #include "render/scene_passes.h"
+#include "tools/bench/bench_loop.h"
 
 extern char** environ;
 
@@ -109,21 +110,8 @@ void timed_display() {
     }
 }
 
-void run_loops(int count) {
-    for (int i = 0; i < count; ++i) {
-        simulation_tick();
-        glutMainLoopEvent();
-    }
-}
-
 void apply(const AbSet& set) {
-    handle_menu(ALL_OFF_CHOICE);
-    if (primary_model_on == 0) {
-        handle_menu(CAR_CHOICE);
-    }
-    for (int choice : set.choices) {
-        handle_menu(choice);
-    }
+    choose_menu_features(set.choices);
 }
 
 const char* const SLOT_SAVINGS = "010";  // frame_savings_on of each slot
@@ -139,16 +127,16 @@ void time_set(const AbSet& set, const AbOptions& options, SetTimes& times) {
     reset_race();
     std::srand(options.seed);
     frame_savings_on = 0;
-    run_loops(options.warmup);
+    run_main_loops(options.warmup);
     for (int round = 0; round < options.rounds; ++round) {
         for (int turn = 0; turn < SLOTS; ++turn) {
             const int slot = (turn + round) % SLOTS;
             frame_savings_on = SLOT_SAVINGS[slot] - '0';
-            run_loops(1);  // the first frame after a switch is not counted
+            run_main_loops(1);  // the first frame after a switch is not counted
             std::vector<double> block[WINDOWS];
             recording_into = block;
             recording = true;
-            run_loops(options.block);
+            run_main_loops(options.block);
             recording = false;
             for (int w = 0; w < WINDOWS; ++w) {
                 times.ms[slot][w].insert(times.ms[slot][w].end(), block[w].begin(), block[w].end());
@@ -189,7 +177,7 @@ int run_child(const AbOptions& options, int argc, char** argv) {
         glutSetWindow(window);
         glutDisplayFunc(timed_display);
     }
-    run_loops(10);
+    run_main_loops(10);
 
     const char* threads = std::getenv("LP_NUM_THREADS");
     std::printf("\nLP_NUM_THREADS=%s: %s\n\n",

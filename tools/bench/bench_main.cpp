@@ -39,6 +39,7 @@
 #include "image/sgi_reader.h"
 #include "render/scene_passes.h"
 #include "tools/bench/ab_frames.h"
+#include "tools/bench/bench_loop.h"
 #include "tools/bench/counting.h"
 
 namespace {
@@ -178,23 +179,8 @@ void timed_display() {
     }
 }
 
-// One pass of the program's main loop: the idle tick, then the events and
-// the redisplay of both windows.
-void run_loops(int count) {
-    for (int i = 0; i < count; ++i) {
-        simulation_tick();
-        glutMainLoopEvent();
-    }
-}
-
 void apply(const FeatureSet& set) {
-    handle_menu(ALL_OFF_CHOICE);
-    if (primary_model_on == 0) {
-        handle_menu(CAR_CHOICE);
-    }
-    for (int choice : set.choices) {
-        handle_menu(choice);
-    }
+    choose_menu_features(set.choices);
     frame_kind = set.kind;
     reload_loads_on = set.reload_design;
 }
@@ -240,13 +226,13 @@ void time_set(int index, const Options& options, int warmup) {
     const FeatureSet& set = FEATURE_SETS[index];
     apply(set);
     start_race(options.seed);
-    run_loops(warmup);
+    run_main_loops(warmup);
     for (auto& window : samples) {
         window.clear();
         window.reserve(static_cast<std::size_t>(options.frames) * 2);
     }
     recording = true;
-    run_loops(options.frames);
+    run_main_loops(options.frames);
     recording = false;
     for (int w = 0; w < WINDOWS; ++w) {
         results[index].ms[w].insert(results[index].ms[w].end(), samples[w].begin(),
@@ -258,9 +244,9 @@ void count_set(int index, const Options& options) {
     const FeatureSet& set = FEATURE_SETS[index];
     apply(set);
     start_race(options.seed);
-    run_loops(options.warmup);
+    run_main_loops(options.warmup);
     counting_start();
-    run_loops(options.count_frames);
+    run_main_loops(options.count_frames);
     counting_stop();
     const CountingTotals totals = counting_totals();
     SetResult& result = results[index];
@@ -620,7 +606,7 @@ int main(int argc, char** argv) {
     }
     const double load_at_start = load_average();
     // The windows map and take their size before anything is timed.
-    run_loops(10);
+    run_main_loops(10);
 
     // Rounds over every set in turn, so slow drifts of the machine spread
     // over all of them alike. The first visit of a set loads its pictures.

@@ -1,6 +1,5 @@
 #include "tools/snapshot/clip_options.h"
 
-#include <cerrno>
 #include <cmath>
 #include <cstdlib>
 
@@ -8,20 +7,6 @@
 #include "tools/snapshot/snapshot_options.h"
 
 namespace {
-
-bool parse_whole(const std::string& text, long min, long max, long& value) {
-    if (text.empty()) {
-        return false;
-    }
-    char* end = nullptr;
-    errno = 0;
-    const long parsed = std::strtol(text.c_str(), &end, 10);
-    if (errno != 0 || *end != '\0' || parsed < min || parsed > max) {
-        return false;
-    }
-    value = parsed;
-    return true;
-}
 
 constexpr char ACTIONS[] =
     "camera=KEY, speed-up=N, slow-down=N, steer=N, reset, all-off or a menu feature";
@@ -32,7 +17,7 @@ bool parse_timed_inputs(const std::string& text, std::vector<TimedInput>& inputs
                         std::string& error) {
     const std::size_t colon = text.find(':');
     long tick = 0;
-    if (colon == std::string::npos || !parse_whole(text.substr(0, colon), 0, MAX_TICKS, tick)) {
+    if (colon == std::string::npos || !parse_number(text.substr(0, colon), 0, MAX_TICKS, tick)) {
         error = "--at needs TICK:ACTION with TICK from 0 to " + std::to_string(MAX_TICKS) +
                 ", not '" + text + "'";
         return false;
@@ -56,7 +41,7 @@ bool parse_timed_inputs(const std::string& text, std::vector<TimedInput>& inputs
     if (name == "speed-up" || name == "slow-down" || name == "steer") {
         const long min = name == "steer" ? -MAX_PRESSES : 0;
         long count = 0;
-        if (!has_value || !parse_whole(value, min, MAX_PRESSES, count)) {
+        if (!has_value || !parse_number(value, min, MAX_PRESSES, count)) {
             error = "--at " + text + ": " + name + " needs a whole number from " +
                     std::to_string(min) + " to " + std::to_string(MAX_PRESSES);
             return false;

@@ -57,6 +57,9 @@ struct ParsedCommandLine {
 
 ParsedCommandLine parse_snapshot_options(int argc, const char* const* argv);
 
+// A whole decimal number from min to max, nothing else in the text.
+bool parse_number(const std::string& text, long min, long max, long& value);
+
 // The key named `name` (case-insensitive): 0 to 9, F1 to F12, Insert, Home,
 // Up, Down, Left, Right. False for any other name.
 bool camera_key_from_name(const std::string& name, KeyStroke& key);

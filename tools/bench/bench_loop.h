@@ -1,0 +1,31 @@
+// What both of the benchmark's modes drive the program with: passes of its
+// main loop, and a feature set chosen through the menu as a user would.
+#pragma once
+
+#include <GL/freeglut.h>
+
+#include <vector>
+
+#include "app/menu.h"
+#include "app/simulation_tick.h"
+#include "app/toggles.h"
+
+// One pass of the program's main loop per count: the idle tick, then the
+// events and the redisplay of both windows.
+inline void run_main_loops(int count) {
+    for (int i = 0; i < count; ++i) {
+        simulation_tick();
+        glutMainLoopEvent();
+    }
+}
+
+// Every feature off and the primary car model, then the given menu choices.
+inline void choose_menu_features(const std::vector<int>& choices) {
+    handle_menu(ALL_OFF_CHOICE);
+    if (primary_model_on == 0) {
+        handle_menu(CAR_CHOICE);
+    }
+    for (int choice : choices) {
+        handle_menu(choice);
+    }
+}
