@@ -46,8 +46,9 @@ const char DEMO_USAGE[] =
     "-iconic, -sync, -direct, -indirect, -gldebug.\n"
     "\n"
     "Exit status: 0 after Esc or Exit Program, 1 when a picture file cannot\n"
-    "be read, 2 for a bad command line, a file named on it that cannot be\n"
-    "used, or a malformed replay file (refused as FILE:LINE: reason).\n";
+    "be read or a window or the X display is lost, 2 for a bad command line,\n"
+    "a file named on it that cannot be used, or a malformed replay file\n"
+    "(refused as FILE:LINE: reason).\n";
 
 const char DEMO_VERSION_LINE[] = "dravelle " DRAVELLE_VERSION;
 
