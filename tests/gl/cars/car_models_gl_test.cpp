@@ -299,16 +299,15 @@ TEST_F(CarModelsGl, ShadowPassPaintsEveryPieceShadowBlack) {
     }
 }
 
-// A camera 3 units straight above the car's origin, its nose towards the top
-// of the window, with the scene's light.
-void look_down_on(const CarFrame& f) {
+// A camera at `eye` looking at `at` with the car's nose towards the top of the
+// window, the scene's light, and a cleared white window.
+void look_at_car(const CarFrame& f, double fov, const Vec3& eye, const Vec3& at) {
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
-    gluPerspective(60, 1, 0.5, 10);
+    gluPerspective(fov, 1, 0.5, 10);
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
-    gluLookAt(f.origin[0], f.origin[1] + 3, f.origin[2], f.origin[0], f.origin[1], f.origin[2],
-              f.forward[0], 0, f.forward[2]);
+    gluLookAt(eye[0], eye[1], eye[2], at[0], at[1], at[2], f.forward[0], 0, f.forward[2]);
     GLfloat light[4] = {-5, 15, 5, 0};
     glLightfv(GL_LIGHT0, GL_POSITION, light);
     glEnable(GL_LIGHTING);
@@ -316,6 +315,12 @@ void look_down_on(const CarFrame& f) {
     glEnable(GL_DEPTH_TEST);
     glClearColor(1, 1, 1, 0);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+}
+
+// A camera 3 units straight above the car's origin, its nose towards the top
+// of the window.
+void look_down_on(const CarFrame& f) {
+    look_at_car(f, 60, {f.origin[0], f.origin[1] + 3, f.origin[2]}, f.origin);
 }
 
 std::array<float, 3> seen_at(const CarFrame& f, const Vec3& model_point) {
@@ -462,19 +467,7 @@ TEST_F(CarModelsGl, NoCreamStreaksWhereTheDeckMeetsTheSkins) {
             SCOPED_TRACE(testing::Message()
                          << "car" << car << ", eye " << v[0] << ", " << v[1] << ", " << v[2]);
             const Vec3 eye = f.world(v), at = f.world({0, 1, 0});
-            glMatrixMode(GL_PROJECTION);
-            glLoadIdentity();
-            gluPerspective(45, 1, 0.5, 10);
-            glMatrixMode(GL_MODELVIEW);
-            glLoadIdentity();
-            gluLookAt(eye[0], eye[1], eye[2], at[0], at[1], at[2], f.forward[0], 0, f.forward[2]);
-            GLfloat light[4] = {-5, 15, 5, 0};
-            glLightfv(GL_LIGHT0, GL_POSITION, light);
-            glEnable(GL_LIGHTING);
-            glEnable(GL_LIGHT0);
-            glEnable(GL_DEPTH_TEST);
-            glClearColor(1, 1, 1, 0);
-            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+            look_at_car(f, 45, eye, at);
             draw_car(car, car == 1 ? PAINT_BLUE : PAINT_RED);
             int cream = 0, probes = 0;
             for (double side : {1.0, -1.0}) {
