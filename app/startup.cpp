@@ -5,6 +5,7 @@
 #include "app/display.h"
 #include "app/input.h"
 #include "app/menu.h"
+#include "app/menu_window.h"
 #include "app/replay/race_session.h"
 #include "app/shell_state.h"
 #include "sim/car_state.h"
@@ -80,4 +81,5 @@ void create_windows() {
         glutAddMenuEntry(entry.label, entry.value);
     }
     glutAttachMenu(GLUT_RIGHT_BUTTON);
+    prepare_menu_window();
 }

@@ -10,6 +10,7 @@
 #include "app/display.h"
 #include "app/input.h"
 #include "app/menu.h"
+#include "app/menu_window.h"
 #include "app/replay/race_recorder.h"
 #include "app/replay/replay_cursor.h"
 #include "app/shell_state.h"
@@ -212,6 +213,11 @@ void race_reshape(int width, int height) {
 }
 
 void race_key(unsigned char key, int, int) {
+    // Esc while the menu is up closes the menu, and is no input of the race.
+    if (key == ESC_KEY && menu_in_use()) {
+        close_menu();
+        return;
+    }
     if (replay_running() && !acts_during_replay(false, key)) {
         return;
     }
