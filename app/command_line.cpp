@@ -1,5 +1,6 @@
 #include "app/command_line.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -32,7 +33,8 @@ const char DEMO_USAGE[] =
     "  --record FILE   write the race to FILE as it goes: the seed, every key,\n"
     "                  mouse motion, menu choice and window size, each with\n"
     "                  the tick it came before, and the frames drawn between\n"
-    "                  ticks. FILE is on disk at every tick\n"
+    "                  ticks. FILE is on disk at every tick; a write that\n"
+    "                  fails ends the recording on its last whole line\n"
     "  --replay FILE   play back a race recorded with --record, exactly: the\n"
     "                  same seed, every input at its tick, every frame as\n"
     "                  drawn. Only Esc and the camera keys (the digits, F1 to\n"
@@ -48,8 +50,9 @@ const char DEMO_USAGE[] =
     "\n"
     "Exit status: 0 after Esc or Exit Program, 1 when a picture file cannot\n"
     "be read or a window or the X display is lost, 2 for a bad command line,\n"
-    "a file named on it that cannot be used, or a malformed replay file\n"
-    "(refused as FILE:LINE: reason).\n";
+    "a file named on it that cannot be used (not a regular file, or a\n"
+    "recording another dravelle holds), or a malformed replay file (refused\n"
+    "as FILE:LINE: reason).\n";
 
 const char DEMO_VERSION_LINE[] = "dravelle " DRAVELLE_VERSION;
 
@@ -69,9 +72,9 @@ bool is_one_of(const std::string& name, const char* const (&names)[N]) {
 }
 
 // A whole decimal number from 0 to UINT_MAX and nothing else: no sign, no
-// spaces, no trailing text.
+// spaces, no trailing text. Leading zeros are taken, however many.
 bool parse_seed(const std::string& text, unsigned int& seed) {
-    if (text.empty() || text.size() > 10) {
+    if (text.empty()) {
         return false;
     }
     for (char c : text) {
@@ -79,8 +82,12 @@ bool parse_seed(const std::string& text, unsigned int& seed) {
             return false;
         }
     }
+    const std::size_t first_digit = std::min(text.find_first_not_of('0'), text.size() - 1);
+    if (text.size() - first_digit > 10) {
+        return false;
+    }
     errno = 0;
-    const unsigned long long value = std::strtoull(text.c_str(), nullptr, 10);
+    const unsigned long long value = std::strtoull(text.c_str() + first_digit, nullptr, 10);
     if (errno != 0 || value > UINT_MAX) {
         return false;
     }

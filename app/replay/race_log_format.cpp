@@ -1,5 +1,10 @@
 #include "app/replay/race_log_format.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -42,6 +47,18 @@ const char* window_name(RaceWindow window) {
 // Reading one line
 // ---------------------------------------------------------------------------
 
+// Text from the file, as a message quotes it: in quotes, at most a short
+// start of it, anything unprintable as '?'.
+std::string excerpt(const char* text, std::size_t size) {
+    constexpr std::size_t SHOWN = 24;
+    std::string shown;
+    for (std::size_t i = 0; i < size && i < SHOWN; ++i) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        shown += c >= 0x20 && c < 0x7f ? static_cast<char>(c) : '?';
+    }
+    return "'" + shown + (size > SHOWN ? "...'" : "'");
+}
+
 // A line split at single spaces. A field is a view into the text.
 struct Field {
     const char* text;
@@ -50,15 +67,7 @@ struct Field {
     bool is(const char* word) const {
         return std::strlen(word) == size && std::memcmp(text, word, size) == 0;
     }
-    std::string quoted() const {
-        constexpr std::size_t SHOWN = 24;
-        std::string shown;
-        for (std::size_t i = 0; i < size && i < SHOWN; ++i) {
-            const unsigned char c = static_cast<unsigned char>(text[i]);
-            shown += c >= 0x20 && c < 0x7f ? static_cast<char>(c) : '?';
-        }
-        return "'" + shown + (size > SHOWN ? "...'" : "'");
-    }
+    std::string quoted() const { return excerpt(text, size); }
 };
 
 constexpr std::size_t MAX_FIELDS = 8;
@@ -284,8 +293,9 @@ bool parse_race_log(const char* text, std::size_t size, RaceLog& log, RaceLogErr
                             "not a dravelle replay: the first line must be '" + version_line + "'");
             }
             if (first != version_line) {
-                return fail(1, "unknown replay format version '" + first.substr(name.size()) +
-                                   "': this dravelle reads version " +
+                return fail(1, "unknown replay format version " +
+                                   excerpt(line_text + name.size(), length - name.size()) +
+                                   ": this dravelle reads version " +
                                    std::to_string(RACE_LOG_VERSION));
             }
             continue;
@@ -382,30 +392,55 @@ bool ends_the_program(const RaceEvent& event) {
 }
 
 bool read_race_log_file(const std::string& path, RaceLog& log, std::string& error) {
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (file == nullptr) {
-        error = "dravelle: cannot read the replay '" + path + "': " + std::strerror(errno);
+    const std::string cannot = "dravelle: cannot read the replay '" + path + "': ";
+    // The open does not block, so a FIFO without a writer is refused instead
+    // of hanging here.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) {
+        error = cannot + std::strerror(errno);
         return false;
     }
-    // One byte more than allowed tells a file that is too large.
-    std::string text;
-    char buffer[65536];
+    auto refuse = [&](const std::string& why) {
+        ::close(fd);
+        error = cannot + why;
+        return false;
+    };
+    struct stat info {};
+    if (fstat(fd, &info) != 0) {
+        return refuse(std::strerror(errno));
+    }
+    if (!S_ISREG(info.st_mode)) {
+        return refuse("not a regular file");
+    }
+    const std::string too_large = "larger than 64 MiB, which no recording is";
+    if (static_cast<unsigned long long>(info.st_size) > MAX_LOG_BYTES) {
+        return refuse(too_large);
+    }
+    // The size stat gives, and one byte more to tell a file that grew past
+    // the limit since.
+    std::string text(static_cast<std::size_t>(info.st_size) + 1, '\0');
     std::size_t got = 0;
-    while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0 && text.size() <= MAX_LOG_BYTES) {
-        text.append(buffer, got);
+    for (;;) {
+        if (got == text.size()) {
+            if (text.size() > MAX_LOG_BYTES) {
+                return refuse(too_large);
+            }
+            text.resize(std::min(text.size() * 2, MAX_LOG_BYTES + 1));
+        }
+        const ssize_t n = ::read(fd, &text[got], text.size() - got);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n < 0) {
+            return refuse(std::strerror(errno));
+        }
+        if (n == 0) {
+            break;
+        }
+        got += static_cast<std::size_t>(n);
     }
-    const bool failed = std::ferror(file) != 0;
-    const int read_errno = errno;
-    std::fclose(file);
-    if (failed) {
-        error = "dravelle: cannot read the replay '" + path + "': " + std::strerror(read_errno);
-        return false;
-    }
-    if (text.size() > MAX_LOG_BYTES) {
-        error = "dravelle: cannot read the replay '" + path +
-                "': larger than 64 MiB, which no recording is";
-        return false;
-    }
+    ::close(fd);
+    text.resize(got);
     RaceLogError bad;
     if (!parse_race_log(text.data(), text.size(), log, bad)) {
         error = path + ":" + std::to_string(bad.line) + ": " + bad.reason;

@@ -1,9 +1,12 @@
 #include "app/replay/race_recorder.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 
@@ -18,20 +21,64 @@ RaceRecorder::~RaceRecorder() {
     if (fd_ >= 0) {
         ::close(fd_);
     }
+    if (folder_fd_ >= 0) {
+        ::close(folder_fd_);
+    }
 }
 
 bool RaceRecorder::open(const std::string& path, unsigned int seed, std::string& error) {
-    fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd_ < 0) {
-        error = "dravelle: cannot write the recording '" + path + "': " + std::strerror(errno);
+    const std::string cannot = "dravelle: cannot write the recording '" + path + "': ";
+    auto refuse = [&](const std::string& why) {
+        if (fd_ >= 0) {
+            ::close(fd_);
+            fd_ = -1;
+        }
+        error = cannot + why;
         return false;
+    };
+    // A FIFO, a device or a folder is refused before it is opened, so that
+    // nothing blocks in open; the descriptor is checked again below.
+    struct stat info {};
+    if (::stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) {
+        return refuse("not a regular file");
     }
+    // Not truncated on opening: the file may be another recorder's.
+    fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0644);
+    if (fd_ < 0) {
+        return refuse(std::strerror(errno));
+    }
+    if (fstat(fd_, &info) != 0) {
+        return refuse(std::strerror(errno));
+    }
+    if (!S_ISREG(info.st_mode)) {
+        return refuse("not a regular file");
+    }
+    if (flock(fd_, LOCK_EX | LOCK_NB) != 0) {
+        return refuse(errno == EWOULDBLOCK ? "another dravelle is recording to it"
+                                           : std::strerror(errno));
+    }
+    // Whatever the file held before goes.
+    if (ftruncate(fd_, 0) != 0) {
+        return refuse(std::strerror(errno));
+    }
+    const std::size_t slash = path.rfind('/');
+    const std::string folder = slash == std::string::npos ? "."
+                               : slash == 0               ? "/"
+                                                          : path.substr(0, slash);
+    name_in_folder_ = slash == std::string::npos ? path : path.substr(slash + 1);
+    folder_fd_ = ::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (folder_fd_ < 0) {
+        return refuse(std::strerror(errno));
+    }
+    // Past a file-size limit a write fails with EFBIG, which is reported,
+    // instead of the signal ending the demo with no word.
+    std::signal(SIGXFSZ, SIG_IGN);
+
     path_ = path;
     pending_.reserve(PENDING_RESERVE);
     pending_ = race_log_header(seed);
-    write_out();
-    if (fd_ < 0) {
-        error = "dravelle: cannot write the recording '" + path + "'";
+    if (!write_out()) {
+        error = cannot + failure_;
         return false;
     }
     return true;
@@ -67,7 +114,9 @@ void RaceRecorder::note_input(RaceEvent event) {
     }
     event.tick = ticks_;
     append(event);
-    write_out();
+    if (!write_out()) {
+        stop();
+    }
 }
 
 void RaceRecorder::note_frame(RaceWindow window) {
@@ -104,10 +153,38 @@ void RaceRecorder::note_tick() {
     frames_ = FramePattern{};
     frames_spelt_out_ = false;
     ++ticks_;
-    write_out();
+    if (!write_out()) {
+        stop();
+    }
 }
 
-void RaceRecorder::write_out() {
+const char* RaceRecorder::changed_on_disk() const {
+    struct stat held {};
+    struct stat named {};
+    if (fstatat(folder_fd_, name_in_folder_.c_str(), &named, 0) != 0) {
+        return "the file was moved away or removed";
+    }
+    if (fstat(fd_, &held) != 0 || named.st_dev != held.st_dev || named.st_ino != held.st_ino) {
+        return "the file was replaced by another";
+    }
+    if (held.st_size != static_cast<off_t>(file_end_)) {
+        return "the file was changed by another program";
+    }
+    return nullptr;
+}
+
+void RaceRecorder::stop() {
+    std::fprintf(stderr, "dravelle: stopped recording to '%s': %s\n", path_.c_str(),
+                 failure_.c_str());
+}
+
+bool RaceRecorder::write_out() {
+    if (const char* changed = changed_on_disk()) {
+        failure_ = changed;
+        ::close(fd_);
+        fd_ = -1;
+        return false;
+    }
     RaceEvent reached;
     reached.tick = ticks_;
     reached.kind = RaceEventKind::tick;
@@ -116,28 +193,37 @@ void RaceRecorder::write_out() {
 
     const std::size_t kept = pending_.size();
     pending_.append(closing, closing_size);
-    const char* data = pending_.data();
-    std::size_t left = pending_.size();
-    off_t at = static_cast<off_t>(kept_end_);
-    while (left > 0) {
-        const ssize_t written = ::pwrite(fd_, data, left, at);
+    std::size_t done = 0;
+    while (done < pending_.size()) {
+        const ssize_t written = ::pwrite(fd_, pending_.data() + done, pending_.size() - done,
+                                         static_cast<off_t>(kept_end_ + done));
         if (written < 0 && errno == EINTR) {
             continue;
         }
         if (written <= 0) {
-            // The race goes on without its recording.
-            std::fprintf(stderr, "dravelle: stopped recording to '%s': %s\n", path_.c_str(),
-                         written < 0 ? std::strerror(errno) : "nothing written");
+            // The race goes on without its recording, which ends on its last
+            // whole line: the closing line of before if nothing of it was
+            // overwritten, else the last line this write finished.
+            failure_ = written < 0 ? std::strerror(errno) : "nothing written";
+            long long whole_end = done == 0 ? file_end_ : kept_end_;
+            const std::size_t last_newline = pending_.rfind('\n', done == 0 ? 0 : done - 1);
+            if (done > 0 && last_newline != std::string::npos) {
+                whole_end = kept_end_ + static_cast<long long>(last_newline) + 1;
+            }
+            if (ftruncate(fd_, static_cast<off_t>(whole_end)) != 0) {
+                failure_ += std::string(", and it cannot be cut back to its last whole line: ") +
+                            std::strerror(errno);
+            }
             ::close(fd_);
             fd_ = -1;
-            return;
+            return false;
         }
-        data += written;
-        left -= static_cast<std::size_t>(written);
-        at += written;
+        done += static_cast<std::size_t>(written);
     }
     // Tick counts only grow, so the new closing line is never shorter than
     // the one it replaces and nothing of it is left behind.
     kept_end_ += static_cast<long long>(kept);
+    file_end_ = kept_end_ + static_cast<long long>(closing_size);
     pending_.clear();
+    return true;
 }

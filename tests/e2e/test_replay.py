@@ -3,11 +3,17 @@ prints the recorded debug lines byte for byte, every time, also while the
 user presses keys, drags the mouse and uses the menu during it. The race
 includes a stretch with Driver View hidden, when only the main window draws. A recording
 killed mid-race is whole up to its last tick; a malformed replay file is
-refused before any window opens."""
+refused before any window opens. Files that could be turned against the
+demo (FIFOs, devices, a full disk, a file-size limit, a second recorder, a
+recording removed under it, an old file recorded over) are refused or
+handled with one line, and what is left on disk replays."""
 
+import contextlib
 import os
 import re
+import shutil
 import signal
+import subprocess
 import sys
 import tempfile
 import time
@@ -30,6 +36,26 @@ def log_ticks(path):
     """The ticks a log says its race ran: the stamp of its last line."""
     with open(path) as f:
         return int(f.read().splitlines()[-1].split()[0])
+
+
+def camera_keys_log(lines, per_tick):
+    """A race of `lines` camera key presses (1 and 2, which change no race),
+    `per_tick` of them before each tick, ending a tick after the last."""
+    body = "".join("%d key %d\n" % (i // per_tick, 49 + i % 2) for i in range(lines))
+    return "dravelle-replay 1\nseed 12\n%s%d tick\n" % (body, lines // per_tick + 1)
+
+
+@contextlib.contextmanager
+def tiny_file_system(folder, size):
+    """A tmpfs of `size` mounted on `folder`, or None where mounting is not
+    permitted."""
+    mounted = subprocess.run(["mount", "-t", "tmpfs", "-o", "size=%s" % size, "tmpfs", folder],
+                             capture_output=True).returncode == 0
+    try:
+        yield folder if mounted else None
+    finally:
+        if mounted:
+            subprocess.run(["umount", folder], check=True)
 
 
 def stdout_bytes(program):
@@ -209,6 +235,134 @@ class RecordingTest(unittest.TestCase):
                                     program.stderr_text())
             with open(log) as f:
                 self.assertEqual(f.read(), text)
+
+    def test_what_is_not_a_regular_file_is_refused_at_once(self):
+        with tempfile.TemporaryDirectory(prefix="dravelle-fifo-") as folder:
+            fifo = os.path.join(folder, "fifo")
+            os.mkfifo(fifo)
+            cases = [
+                (["--replay", fifo], "dravelle: cannot read the replay '%s'" % fifo),
+                (["--record", fifo], "dravelle: cannot write the recording '%s'" % fifo),
+                (["--replay", "/dev/zero"], "dravelle: cannot read the replay '/dev/zero'"),
+                (["--record", "/dev/full"], "dravelle: cannot write the recording '/dev/full'"),
+            ]
+            for args, message in cases:
+                with self.subTest(args=args):
+                    program = e2e.Dravelle(args=args)
+                    self.addCleanup(program.close)
+                    self.assertEqual(program.wait_exit(timeout=5), 2)
+                    self.assertEqual(program.stderr_text(), message + ": not a regular file\n")
+                    self.assertEqual(e2e.search_visible("^%s$" % e2e.MAIN_TITLE), [])
+
+    def assert_replays_to_its_last_line(self, log):
+        """`log` ends on a whole line and replays to the tick of its last."""
+        with open(log, "rb") as f:
+            text = f.read()
+        self.assertTrue(text.startswith(b"dravelle-replay 1\nseed "), text[:40])
+        self.assertTrue(text.endswith(b"\n"), text[-40:])
+        replay = e2e.start_program(self, args=["--replay", log])
+        ended = e2e.wait_until(lambda: ENDED_RE.search(replay.stderr_text()) or
+                               (not replay.running() and "exited"), REPLAY_TIMEOUT,
+                               "the end of the replay")
+        if ended != "exited":
+            self.assertEqual(int(ended.group(1)), log_ticks(log))
+            replay.keys("Escape")
+        self.assertEqual(replay.wait_exit(), 0, replay.stderr_text())
+        return text
+
+    def test_a_recording_that_runs_out_of_room_replays_to_its_last_whole_line(self):
+        # 600 inputs, about 6 KB of lines, onto a file system of one 4 KiB page
+        # or under a file-size limit of 3000 bytes (ulimit -f).
+        cases = [("tmpfs", "No space left on device"), ("ulimit", "File too large")]
+        for kind, reason in cases:
+            with self.subTest(kind=kind), tempfile.TemporaryDirectory(
+                    prefix="dravelle-full-") as folder:
+                source = os.path.join(folder, "source.log")
+                with open(source, "w") as f:
+                    f.write(camera_keys_log(600, 10))
+                target = os.path.join(folder, "room")
+                os.mkdir(target)
+                with contextlib.ExitStack() as stack:
+                    prefix = []
+                    if kind == "tmpfs":
+                        if stack.enter_context(tiny_file_system(target, "4k")) is None:
+                            self.skipTest("cannot mount a tmpfs here")
+                    else:
+                        prefix = ["--fsize=3000", e2e.BINARY]
+                    log = os.path.join(target, "race.log")
+                    args = prefix + ["--replay", source, "--record", log]
+                    program = e2e.Dravelle(binary="/usr/bin/prlimit" if prefix else None,
+                                           args=args)
+                    self.addCleanup(program.close)
+                    program.wait_windows()
+                    e2e.wait_until(lambda: ENDED_RE.search(program.stderr_text()),
+                                   REPLAY_TIMEOUT, "the end of the replay")
+                    program.keys("Escape")
+                    self.assertEqual(program.wait_exit(), 0, program.stderr_text())
+                    stopped = "dravelle: stopped recording to '%s': %s\n" % (log, reason)
+                    self.assertEqual(program.stderr_text().count("dravelle: stopped recording"),
+                                     1, program.stderr_text())
+                    self.assertIn(stopped, program.stderr_text())
+                    kept = os.path.join(folder, "kept.log")
+                    shutil.copy(log, kept)
+                text = self.assert_replays_to_its_last_line(kept)
+                self.assertGreater(len(text), 2000)
+                self.assertLessEqual(len(text), 4096)
+
+    def test_a_second_recorder_of_the_same_file_is_refused(self):
+        with tempfile.TemporaryDirectory(prefix="dravelle-two-") as folder:
+            log = os.path.join(folder, "race.log")
+            first = e2e.start_program(self, args=["--record", log, "--seed", "31"])
+            first.keys("a", "1")
+            second = e2e.Dravelle(args=["--record", log, "--seed", "32"])
+            self.addCleanup(second.close)
+            self.assertEqual(second.wait_exit(timeout=5), 2)
+            self.assertEqual(second.stderr_text(), "dravelle: cannot write the recording '%s': "
+                             "another dravelle is recording to it\n" % log)
+            first.keys("z", "Escape")
+            self.assertEqual(first.wait_exit(), 0, first.stderr_text())
+            text = self.assert_replays_to_its_last_line(log)
+            self.assertTrue(text.startswith(b"dravelle-replay 1\nseed 31\n"), text[:40])
+            self.assertRegex(text.decode(), r"\n\d+ key 97\n(.*\n)*\d+ key 122\n")
+
+    def test_a_recording_removed_from_under_the_demo_says_so_once(self):
+        with tempfile.TemporaryDirectory(prefix="dravelle-removed-") as folder:
+            log = os.path.join(folder, "race.log")
+            program = e2e.start_program(self, args=["--record", log])
+            os.remove(log)
+            said = "dravelle: stopped recording to '%s': the file was moved away or removed\n" % log
+            e2e.wait_until(lambda: said in program.stderr_text(), 5, "the recording's end")
+            program.keys("a", "z", "1")
+            time.sleep(0.5)
+            program.keys("Escape")
+            self.assertEqual(program.wait_exit(), 0)
+            self.assertEqual(program.stderr_text(), said)
+            self.assertFalse(os.path.exists(log))
+
+    def test_a_recording_over_an_old_file_holds_just_the_new_race(self):
+        longer = camera_keys_log(400, 4)
+        other = "dravelle-replay 1\nseed 3\n0 key 97\n2 tick\n"
+        junk = b"\x89PNG\r\n\x1a\n" + bytes(range(256)) * 40
+        for name, before in (("a longer race", longer.encode()), ("another race", other.encode()),
+                             ("junk", junk)):
+            with self.subTest(before=name), tempfile.TemporaryDirectory(
+                    prefix="dravelle-over-") as folder:
+                log = os.path.join(folder, "race.log")
+                with open(log, "wb") as f:
+                    f.write(before)
+                program = e2e.start_program(self, args=["--record", log, "--seed", "77"])
+                program.keys("a", "z", "Escape")
+                self.assertEqual(program.wait_exit(), 0, program.stderr_text())
+                text = self.assert_replays_to_its_last_line(log).decode()
+                lines = text.splitlines()
+                self.assertEqual(lines[:2], ["dravelle-replay 1", "seed 77"])
+                # Only what this race did: its windows' sizes, frames, the
+                # three keys and its closing tick.
+                for line in lines[2:]:
+                    self.assertRegex(line, r"^\d+ (reshape (driver|main) \d+ \d+|frames?( \w+)*"
+                                     r"|key (97|122|27)|tick)$")
+                self.assertEqual([l.split()[2] for l in lines if " key " in l], ["97", "122", "27"])
+                self.assertRegex(lines[-1], r"^\d+ tick$")
 
     def test_a_malformed_replay_is_refused_before_any_window_opens(self):
         cases = [

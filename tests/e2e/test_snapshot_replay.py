@@ -30,9 +30,9 @@ CLIP_LOSS = 3.0
 OPTIONS = ["--seed", "5", "--reflections", "--shadows", "--speed-up", "3", "--steer", "2"]
 
 
-def snapshot(*args):
+def snapshot(*args, timeout=120):
     return subprocess.run([SNAPSHOT] + list(args), cwd=PICTURES, capture_output=True, text=True,
-                          timeout=120, stdin=subprocess.DEVNULL)
+                          timeout=timeout, stdin=subprocess.DEVNULL)
 
 
 class SnapshotReplayTest(unittest.TestCase):
@@ -127,6 +127,25 @@ class SnapshotReplayTest(unittest.TestCase):
                 result = snapshot("--replay", self.log, *option, "out.png")
                 self.assertEqual(result.returncode, 2)
                 self.assertIn("--replay takes the race from its file", result.stderr)
+
+    def test_a_replay_that_cannot_be_read_is_refused_at_once_with_status_2(self):
+        fifo = os.path.join(self.folder, "fifo")
+        os.mkfifo(fifo)
+        missing = os.path.join(self.folder, "missing.log")
+        cases = [(fifo, "not a regular file"), ("/dev/zero", "not a regular file"),
+                 (self.folder, "not a regular file"), (missing, "No such file or directory")]
+        for path, reason in cases:
+            with self.subTest(path=path):
+                out = os.path.join(self.folder, "out.png")
+                result = snapshot("--replay", path, out, timeout=10)
+                self.assertEqual(result.returncode, 2)
+                self.assertEqual(result.stderr,
+                                 "dravelle: cannot read the replay '%s': %s\n" % (path, reason))
+                self.assertFalse(os.path.exists(out))
+        # --help says so.
+        usage = snapshot("--help").stdout
+        self.assertRegex(" ".join(usage.split()), r"Exit status: .*2 for a bad command line or a "
+                         r"replay file that cannot be used")
 
     def test_a_malformed_log_is_refused_with_its_line(self):
         with open(self.log, "a") as f:

@@ -1,6 +1,7 @@
 // libFuzzer target: any bytes, read as a race log, must either be read or be
-// refused with a line inside the text, and never touch memory outside the
-// reader's. A log that is read is walked as a replay would walk it, and
+// refused with a line inside the text and a short, printable reason (it is
+// printed as it is, whatever the file holds), and never touch memory outside
+// the reader's. A log that is read is walked as a replay would walk it, and
 // written out again event by event: the copy must read back to the same log.
 #include <cstdint>
 #include <cstdio>
@@ -14,6 +15,8 @@ namespace {
 
 // Replays may run for ages of ticks; a few thousand steps show the walk.
 constexpr int MAX_STEPS = 20000;
+// A reason quotes at most a short excerpt of the file: a line, not a page.
+constexpr std::size_t MAX_REASON = 200;
 
 [[noreturn]] void fault(const char* what) {
     std::fprintf(stderr, "race log fuzz: %s\n", what);
@@ -59,8 +62,8 @@ void round_trip(const RaceLog& log) {
     for (std::size_t i = 0; i < log.events.size(); ++i) {
         const RaceEvent& a = log.events[i];
         const RaceEvent& b = again.events[i];
-        if (a.tick != b.tick || a.kind != b.kind || a.code != b.code || a.x != b.x ||
-            a.y != b.y || a.pattern != b.pattern ||
+        if (a.tick != b.tick || a.kind != b.kind || a.code != b.code || a.x != b.x || a.y != b.y ||
+            a.pattern != b.pattern ||
             ((a.kind == RaceEventKind::reshape || a.kind == RaceEventKind::frame) &&
              a.window != b.window)) {
             fault("an event written out again reads back different");
@@ -80,6 +83,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (error.line < 1 || static_cast<std::size_t>(error.line) > size + 1 ||
             error.reason.empty()) {
             fault("a refusal names no line of the text");
+        }
+        if (error.reason.size() > MAX_REASON) {
+            fault("a refusal's reason is longer than a line");
+        }
+        for (char c : error.reason) {
+            const unsigned char u = static_cast<unsigned char>(c);
+            if (u < 0x20 || u >= 0x7f) {
+                fault("a refusal's reason holds an unprintable byte");
+            }
         }
         return 0;
     }

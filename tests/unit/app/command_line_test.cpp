@@ -72,6 +72,10 @@ TEST(CommandLineTest, OptionsTheDemoRunsWith) {
         {{"--seed", "0"}, true, 0, ""},
         {{"--seed", "4294967295"}, true, 4294967295u, ""},
         {{"--seed", "007"}, true, 7, ""},
+        // Leading zeros, however many: the number is what counts.
+        {{"--seed", "00000000005"}, true, 5, ""},
+        {{"--seed", "0000000000000000000004294967295"}, true, 4294967295u, ""},
+        {{"--seed", "000"}, true, 0, ""},
         {{"--pictures", "/usr/share/pics"}, false, 0, "/usr/share/pics"},
         {{"--pictures=a b"}, false, 0, "a b"},
         {{"--pictures", "--seed"}, false, 0, "--seed"},
@@ -144,6 +148,7 @@ TEST(CommandLineTest, BadUsageIsOneLineNamingItWithTheHintAndStatusTwo) {
         {{"--seed", "-1"}, "'-1'"},
         {{"--seed", "+1"}, "'+1'"},
         {{"--seed", "4294967296"}, "'4294967296'"},
+        {{"--seed", "0004294967296"}, "'0004294967296'"},
         {{"--seed", "99999999999999999999"}, "'99999999999999999999'"},
         {{"--seed", "12x"}, "'12x'"},
         {{"--seed", " 1"}, "' 1'"},

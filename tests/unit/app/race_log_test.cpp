@@ -1,9 +1,13 @@
 // Race logs: what the reader accepts and refuses (with the line), how a
 // replay walks a log, and what the recorder leaves on disk at each step.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -209,6 +213,89 @@ TEST(RaceLogTest, EveryEventWrittenReadsBackAsItWas) {
     }
 }
 
+// A folder of its own for a test's files, removed with what it holds.
+class TempFolder {
+public:
+    TempFolder() {
+        char name[] = "/tmp/race_log_test.XXXXXX";
+        path_ = mkdtemp(name) != nullptr ? name : "";
+    }
+    ~TempFolder() {
+        if (!path_.empty()) {
+            std::error_code ignored;
+            std::filesystem::remove_all(path_, ignored);
+        }
+    }
+    std::string file(const std::string& name) const { return path_ + "/" + name; }
+
+private:
+    std::string path_;
+};
+
+void write_file(const std::string& path, const std::string& text) {
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+std::string read_file(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// What a refusal may quote of the file: a short, printable excerpt.
+void expect_short_printable(const std::string& message) {
+    EXPECT_LE(message.size(), 200u) << message.substr(0, 200);
+    for (char c : message) {
+        const unsigned char u = static_cast<unsigned char>(c);
+        ASSERT_TRUE(u >= 0x20 && u < 0x7f) << "byte " << int(u) << " in " << message.substr(0, 80);
+    }
+}
+
+TEST(RaceLogFileTest, WhatIsNotARegularFileIsRefusedWithoutWaiting) {
+    TempFolder folder;
+    const std::string fifo = folder.file("fifo");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    // A FIFO with no writer would block an ordinary open for ever.
+    alarm(10);
+    for (const std::string& path : {fifo, folder.file(""), std::string("/dev/null")}) {
+        SCOPED_TRACE(path);
+        RaceLog log;
+        std::string error;
+        EXPECT_FALSE(read_race_log_file(path, log, error));
+        EXPECT_EQ(error, "dravelle: cannot read the replay '" + path + "': not a regular file");
+    }
+    alarm(0);
+}
+
+TEST(RaceLogFileTest, ARefusalQuotesAShortPrintableExcerptOfTheFile) {
+    const std::string megabyte(1 << 20, '\xff');
+    struct Case {
+        std::string text;
+        const char* starts;  // the reason's start
+    };
+    const Case cases[] = {
+        {megabyte + "\n", "not a dravelle replay"},
+        {"dravelle-replay " + megabyte + "\n", "unknown replay format version '\?\?\?"},
+        {"dravelle-replay 1x" + std::string(1000, 'y') + "\n",
+         "unknown replay format version '1xyyyyyyyyyyyyyyyyyyyyyy...'"},
+        {HEADER + megabyte + " key 97\n", "bad line: it must start with a tick count"},
+        {HEADER + "5 " + megabyte + "\n", "unknown event '\?\?\?"},
+        {HEADER + "5 key " + megabyte + "\n", "key takes one key code"},
+        {HEADER + "# " + megabyte + "\n5 " + std::string(1000, 'q') + "\n", "unknown event 'qqq"},
+    };
+    TempFolder folder;
+    const std::string path = folder.file("race.log");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.starts);
+        write_file(path, c.text);
+        RaceLog log;
+        std::string error;
+        ASSERT_FALSE(read_race_log_file(path, log, error));
+        const std::string reason = error.substr(error.find(": ") + 2);
+        EXPECT_EQ(reason.rfind(c.starts, 0), 0u) << reason.substr(0, 80);
+        expect_short_printable(error);
+    }
+}
+
 // ---------------------------------------------------------------------------
 // Walking a log
 // ---------------------------------------------------------------------------
@@ -391,6 +478,220 @@ TEST_F(RecorderTest, AReplayOfTheRecordingTakesTheSameSteps) {
     frame(D), frame(M), tick();
     input(122);
     EXPECT_EQ(walk_log(on_disk()), recorded + ".");
+}
+
+// ---------------------------------------------------------------------------
+// The recording's file
+// ---------------------------------------------------------------------------
+
+RaceEvent key_event(int code) {
+    RaceEvent event;
+    event.kind = RaceEventKind::key;
+    event.code = code;
+    return event;
+}
+
+// Reads `text` as a log; the steps of its replay, or why it was refused.
+std::string replayed(const std::string& text) {
+    return walk_log(text, 100000);
+}
+
+TEST(RecordingFileTest, ARecordingOverAnOldFileHoldsExactlyTheNewRace) {
+    const std::string junk =
+        std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16) + std::string(5000, '\xee');
+    std::string longer_race = HEADER;
+    for (int i = 0; i < 300; ++i) {
+        longer_race += std::to_string(i) + " key 97\n";
+    }
+    longer_race += "300 tick\n";
+    const std::string cases[] = {
+        longer_race,
+        "dravelle-replay 1\nseed 5\n0 key 122\n9 tick\n",  // another race, shorter
+        junk,
+        "",
+    };
+    TempFolder folder;
+    const std::string path = folder.file("race.log");
+    for (const std::string& before : cases) {
+        SCOPED_TRACE(before.substr(0, 40));
+        write_file(path, before);
+        {
+            RaceRecorder recorder;
+            std::string error;
+            ASSERT_TRUE(recorder.open(path, 31337, error)) << error;
+            EXPECT_EQ(read_file(path), "dravelle-replay 1\nseed 31337\n0 tick\n");
+            recorder.note_frame(RaceWindow::driver);
+            recorder.note_frame(RaceWindow::main);
+            recorder.note_tick();
+            recorder.note_input(key_event('a'));
+            recorder.note_frame(RaceWindow::driver);
+            recorder.note_frame(RaceWindow::main);
+            recorder.note_tick();
+        }
+        const std::string recorded = "dravelle-replay 1\nseed 31337\n1 key 97\n2 tick\n";
+        EXPECT_EQ(read_file(path), recorded);
+        EXPECT_EQ(replayed(read_file(path)), "DM|k97DM|.");
+    }
+}
+
+TEST(RecordingFileTest, WhatIsNotARegularFileIsRefusedWithoutWaiting) {
+    TempFolder folder;
+    const std::string fifo = folder.file("fifo");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    alarm(10);
+    for (const std::string& path :
+         {fifo, folder.file(""), std::string("/dev/full"), std::string("/dev/null")}) {
+        SCOPED_TRACE(path);
+        RaceRecorder recorder;
+        std::string error;
+        testing::internal::CaptureStderr();
+        EXPECT_FALSE(recorder.open(path, 1, error));
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+        EXPECT_EQ(error, "dravelle: cannot write the recording '" + path + "': not a regular file");
+    }
+    alarm(0);
+    struct stat info {};
+    ASSERT_EQ(stat(fifo.c_str(), &info), 0);
+    EXPECT_TRUE(S_ISFIFO(info.st_mode));
+}
+
+TEST(RecordingFileTest, ASecondRecorderOfTheSameFileIsRefusedAndTheFirstGoesOn) {
+    TempFolder folder;
+    const std::string path = folder.file("race.log");
+    RaceRecorder first;
+    std::string error;
+    ASSERT_TRUE(first.open(path, 8, error)) << error;
+    first.note_input(key_event('a'));
+    first.note_frame(RaceWindow::driver);
+    first.note_frame(RaceWindow::main);
+    first.note_tick();
+    {
+        RaceRecorder second;
+        EXPECT_FALSE(second.open(path, 9, error));
+        EXPECT_EQ(error, "dravelle: cannot write the recording '" + path +
+                             "': another dravelle is recording to it");
+        EXPECT_FALSE(second.is_open());
+    }
+    first.note_frame(RaceWindow::driver);
+    first.note_frame(RaceWindow::main);
+    first.note_tick();
+    EXPECT_EQ(read_file(path), "dravelle-replay 1\nseed 8\n0 key 97\n2 tick\n");
+}
+
+// A file-size limit (ulimit -f) of `bytes` while `action` runs.
+template <typename Action>
+void with_file_size_limit(rlim_t bytes, Action action) {
+    rlimit before{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &before), 0);
+    rlimit limited = before;
+    limited.rlim_cur = bytes;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
+    action();
+    setrlimit(RLIMIT_FSIZE, &before);
+}
+
+TEST(RecordingFileTest, AWriteThatFailsLeavesTheRecordingOnItsLastWholeLine) {
+    // Limits that cut the file inside an input line, inside the closing
+    // tick line and between lines; the header alone takes 29 bytes.
+    for (rlim_t limit : {100, 101, 117, 160, 203, 256}) {
+        SCOPED_TRACE(limit);
+        TempFolder folder;
+        const std::string path = folder.file("race.log");
+        std::string noted;  // what the recorder was told, as walk() writes it
+        std::string stderr_text;
+        with_file_size_limit(limit, [&] {
+            RaceRecorder recorder;
+            std::string error;
+            ASSERT_TRUE(recorder.open(path, 4, error)) << error;
+            testing::internal::CaptureStderr();
+            for (int i = 0; i < 40; ++i) {
+                recorder.note_input(key_event('a' + i % 26));
+                recorder.note_frame(RaceWindow::driver);
+                recorder.note_frame(RaceWindow::main);
+                recorder.note_tick();
+            }
+            stderr_text = testing::internal::GetCapturedStderr();
+        });
+        EXPECT_EQ(stderr_text, "dravelle: stopped recording to '" + path + "': File too large\n");
+        const std::string text = read_file(path);
+        EXPECT_LE(text.size(), limit);
+        ASSERT_FALSE(text.empty());
+        EXPECT_EQ(text.back(), '\n');
+        // Every line on disk is one the recorder wrote: the replay takes the
+        // same steps as the recording up to where it ends.
+        const std::string steps = replayed(text);
+        ASSERT_EQ(steps.rfind("refused", 0), std::string::npos) << steps;
+        std::string expected;
+        for (int i = 0; i < 40; ++i) {
+            expected += "k" + std::to_string('a' + i % 26) + "DM|";
+        }
+        EXPECT_EQ(expected.rfind(steps.substr(0, steps.size() - 1), 0), 0u) << steps;
+        // The lines that fitted are kept, up to the last whole one.
+        EXPECT_GT(text.size() + 16, limit) << text;
+    }
+}
+
+TEST(RecordingFileTest, AHeaderThatCannotBeWrittenIsOneLine) {
+    TempFolder folder;
+    const std::string path = folder.file("race.log");
+    with_file_size_limit(10, [&] {
+        RaceRecorder recorder;
+        std::string error;
+        testing::internal::CaptureStderr();
+        EXPECT_FALSE(recorder.open(path, 4, error));
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+        EXPECT_EQ(error, "dravelle: cannot write the recording '" + path + "': File too large");
+    });
+}
+
+TEST(RecordingFileTest, AFileChangedByAnotherProgramStopsTheRecordingWithOneLine) {
+    struct Case {
+        const char* what;
+        void (*change)(const std::string& path);
+        const char* said;
+    };
+    const Case cases[] = {
+        {"removed", [](const std::string& path) { std::remove(path.c_str()); },
+         "the file was moved away or removed"},
+        {"renamed over",
+         [](const std::string& path) {
+             write_file(path + ".new", "dravelle-replay 1\nseed 1\n");
+             std::rename((path + ".new").c_str(), path.c_str());
+         },
+         "the file was replaced by another"},
+        {"moved away",
+         [](const std::string& path) { std::rename(path.c_str(), (path + ".old").c_str()); },
+         "the file was moved away or removed"},
+        {"truncated",
+         [](const std::string& path) {
+             if (truncate(path.c_str(), 20) != 0) {
+                 ADD_FAILURE() << "cannot truncate " << path;
+             }
+         },
+         "the file was changed by another program"},
+        {"appended to",
+         [](const std::string& path) { std::ofstream(path, std::ios::app) << "junk\n"; },
+         "the file was changed by another program"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempFolder folder;
+        const std::string path = folder.file("race.log");
+        RaceRecorder recorder;
+        std::string error;
+        ASSERT_TRUE(recorder.open(path, 4, error)) << error;
+        recorder.note_input(key_event('a'));
+        recorder.note_tick();
+        c.change(path);
+        testing::internal::CaptureStderr();
+        for (int i = 0; i < 5; ++i) {
+            recorder.note_input(key_event('z'));
+            recorder.note_tick();
+        }
+        EXPECT_EQ(testing::internal::GetCapturedStderr(),
+                  "dravelle: stopped recording to '" + path + "': " + c.said + "\n");
+        EXPECT_FALSE(recorder.is_open());
+    }
 }
 
 }  // namespace
