@@ -37,7 +37,7 @@ int main(int argc, char** argv) {
     }
 
     // The pictures are read from the working directory from here on.
-    if (!enter_pictures_folder(picture_folder_for(options.pictures_dir), error)) {
+    if (!enter_pictures_folder(picture_folder_for(options.pictures_dir, stderr), error)) {
         std::fprintf(stderr, "dravelle: %s\n", error.c_str());
         return EXIT_USAGE;
     }

@@ -3,6 +3,7 @@
 // chosen folder once at start and never again.
 #pragma once
 
+#include <cstdio>
 #include <string>
 
 // Every picture file the demo may read, by name.
@@ -17,19 +18,35 @@ bool holds_pictures(const std::string& folder);
 // empty when `executable` names no folder.
 std::string data_folder_beside(const std::string& executable, const std::string& relative);
 
-// The folder to read the pictures from, in this order of preference:
-// `requested` (the --pictures option) when not empty; `working` when it holds
-// a picture, so a folder of one's own pictures and the build folder's
-// pictures keep working as they always did; `installed` when it is a folder;
-// else `working` again, where a missing file is reported when first needed.
-std::string choose_picture_folder(const std::string& requested, const std::string& working,
-                                  const std::string& installed);
+// Where the pictures are read from, and whether any were found there.
+struct PictureFolderChoice {
+    std::string folder;
+    bool found = true;
+};
+
+// The folder to read the pictures from: `requested` (the --pictures option)
+// when not empty; else the first of `working`, `built` (the build's pictures
+// beside its executable) and `installed` that holds a picture, so a folder of
+// one's own pictures keeps working as it always did; else `working`, not
+// found, where a missing file is reported when first needed.
+PictureFolderChoice choose_picture_folder(const std::string& requested, const std::string& working,
+                                          const std::string& built, const std::string& installed);
+
+// The line the demo prints at start when no folder holds a picture: where it
+// looked, and the option that names the folder.
+std::string no_pictures_message(const std::string& working, const std::string& built,
+                                const std::string& installed);
 
 // The installed pictures of the running program, found from its own
 // executable (/proc/self/exe), wherever the tree was installed or unpacked.
 // Empty when the executable cannot be read.
 std::string installed_picture_folder();
 
-// The folder chosen as above for this run: from the working directory and
-// the installed pictures of the running program.
-std::string picture_folder_for(const std::string& requested);
+// The pictures the build paints, in the folder beside its executable, found
+// the same way.
+std::string built_picture_folder();
+
+// The folder chosen as above for this run: from the working directory, the
+// build's pictures and the installed ones of the running program. When none
+// holds a picture, says so once on `err`.
+std::string picture_folder_for(const std::string& requested, std::FILE* err);

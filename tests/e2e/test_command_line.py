@@ -4,6 +4,7 @@ options mixed with the demo's own, and --pictures naming the folder the
 pictures are read from."""
 
 import os
+import shutil
 import subprocess
 import tempfile
 import time
@@ -70,6 +71,39 @@ class CommandLineTest(unittest.TestCase):
             program.choose(e2e.MENU_SURFACE)
             self.assertEqual(program.wait_exit(), 1)
             self.assertIn("grass2.rgb", program.stderr_text())
+
+    def test_started_where_there_are_no_pictures(self):
+        with tempfile.TemporaryDirectory(prefix="dravelle-elsewhere-") as elsewhere:
+            # As from the repository root: the build's pictures beside the
+            # program are found, and nothing is said about it.
+            program = e2e.start_program(self, cwd=elsewhere)
+            mark = program.enable_debug()
+            program.choose(e2e.MENU_SURFACE)
+            program.wait_ticks(20, mark, timeout=20)
+            self.assertTrue(program.running(), program.stderr_text())
+            program.keys("Escape")
+            self.assertEqual(program.wait_exit(), 0)
+            self.assertEqual(program.stderr_text(), "")
+
+            # A copy of the program with no pictures beside it or installed
+            # beside it: one line at start naming where it looked and the
+            # option, and the reader's own message when the grass is needed.
+            lone = os.path.join(elsewhere, "bin", "dravelle")
+            os.mkdir(os.path.dirname(lone))
+            shutil.copy(e2e.BINARY, lone)
+            program = e2e.Dravelle(binary=lone, cwd=elsewhere)
+            self.addCleanup(program.close)
+            program.wait_windows()
+            said = program.stderr_text().splitlines()
+            self.assertEqual(len(said), 1, said)
+            for place in (elsewhere, os.path.join(elsewhere, "bin", "pictures"),
+                          os.path.join(elsewhere, "share", "dravelle"), "--pictures"):
+                self.assertIn(place, said[0])
+            program.choose(e2e.MENU_SURFACE)
+            self.assertEqual(program.wait_exit(), 1)
+            said = program.stderr_text().splitlines()
+            self.assertEqual(len(said), 2, said)
+            self.assertEqual(said[1], "grass2.rgb: No such file or directory")
 
     def test_a_pictures_folder_that_cannot_be_entered_is_refused(self):
         program = e2e.Dravelle(args=["--pictures", "/no/such/folder"])

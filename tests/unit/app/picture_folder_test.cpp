@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -32,55 +33,71 @@ private:
     std::string path_;
 };
 
-TEST(PictureFolder, TheOptionThenTheWorkingFolderThenTheInstalledOne) {
-    enum Entry { none, picture, other_files, unusable_picture };
+TEST(PictureFolder, TheOptionThenTheWorkingFolderThenTheBuildsThenTheInstalledOnes) {
+    enum Entry { missing, empty, picture, other_files, unusable_picture };
     struct Case {
         const char* what;
         const char* requested;  // "" for no --pictures
-        Entry working;
-        bool installed_exists;
-        const char* expected;  // "requested", "working" or "installed"
+        Entry working, built, installed;
+        const char* expected;  // "requested", "working", "built" or "installed"
+        bool found;
     };
     const Case cases[] = {
-        {"option wins over pictures in the working folder", "REQ", picture, true, "requested"},
-        {"option wins when nothing else has pictures", "REQ", none, false, "requested"},
-        {"working folder with a picture", "", picture, true, "working"},
-        {"a picture the reader will refuse still counts", "", unusable_picture, true, "working"},
-        {"no pictures here: the installed ones", "", other_files, true, "installed"},
-        {"empty working folder: the installed ones", "", none, true, "installed"},
-        {"nothing installed: stay, report when needed", "", other_files, false, "working"},
+        {"option wins over pictures everywhere", "REQ", picture, picture, picture, "requested",
+         true},
+        {"option wins when nothing else has pictures", "REQ", empty, missing, missing, "requested",
+         true},
+        {"working folder with a picture", "", picture, picture, picture, "working", true},
+        {"a picture the reader will refuse still counts", "", unusable_picture, picture, picture,
+         "working", true},
+        {"no pictures here: the build's", "", other_files, picture, picture, "built", true},
+        {"none here or in the build: the installed ones", "", empty, empty, picture, "installed",
+         true},
+        {"no build folder beside the program", "", other_files, missing, picture, "installed",
+         true},
+        {"an installed folder without pictures", "", other_files, missing, empty, "working", false},
+        {"nothing anywhere: stay, report when needed", "", empty, missing, missing, "working",
+         false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         ScratchFolder scratch;
-        scratch.add_folder("work");
-        const std::string working = scratch.sub("work");
-        switch (c.working) {
-            case none:
-                break;
-            case picture:
-                scratch.add_file("work/banner.rgb");
-                break;
-            case other_files:
-                // Near misses of the picture names are not pictures.
-                scratch.add_file("work/gravel1.png");
-                scratch.add_file("work/notes.txt");
-                scratch.add_folder("work/pictures");
-                break;
-            case unusable_picture:
-                scratch.add_folder("work/info.rgb");
-                break;
-        }
-        const std::string installed = scratch.sub("share/dravelle");
-        if (c.installed_exists) {
-            scratch.add_folder("share");
-            scratch.add_folder("share/dravelle");
-        }
+        const auto make = [&](const std::string& name, Entry entry) {
+            if (entry == missing) {
+                return;
+            }
+            scratch.add_folder(name);
+            switch (entry) {
+                case picture:
+                    scratch.add_file(name + "/banner.rgb");
+                    break;
+                case other_files:
+                    // Near misses of the picture names are not pictures.
+                    scratch.add_file(name + "/gravel1.png");
+                    scratch.add_file(name + "/notes.txt");
+                    scratch.add_folder(name + "/pictures");
+                    break;
+                case unusable_picture:
+                    scratch.add_folder(name + "/info.rgb");
+                    break;
+                default:
+                    break;
+            }
+        };
+        make("work", c.working);
+        make("pictures", c.built);
+        scratch.add_folder("share");
+        make("share/dravelle", c.installed);
         const std::string requested = c.requested[0] ? scratch.sub(c.requested) : "";
         const std::string expected = std::string(c.expected) == "requested" ? requested
-                                     : std::string(c.expected) == "working" ? working
-                                                                            : installed;
-        EXPECT_EQ(choose_picture_folder(requested, working, installed), expected);
+                                     : std::string(c.expected) == "working" ? scratch.sub("work")
+                                     : std::string(c.expected) == "built"
+                                         ? scratch.sub("pictures")
+                                         : scratch.sub("share/dravelle");
+        const PictureFolderChoice choice = choose_picture_folder(
+            requested, scratch.sub("work"), scratch.sub("pictures"), scratch.sub("share/dravelle"));
+        EXPECT_EQ(choice.folder, expected);
+        EXPECT_EQ(choice.found, c.found);
     }
 }
 
@@ -88,8 +105,19 @@ TEST(PictureFolder, AnInstalledPathThatIsAFileIsNotAFolder) {
     ScratchFolder scratch;
     scratch.add_folder("work");
     scratch.add_file("dravelle");
-    EXPECT_EQ(choose_picture_folder("", scratch.sub("work"), scratch.sub("dravelle")),
-              scratch.sub("work"));
+    const PictureFolderChoice choice =
+        choose_picture_folder("", scratch.sub("work"), "", scratch.sub("dravelle"));
+    EXPECT_EQ(choice.folder, scratch.sub("work"));
+    EXPECT_FALSE(choice.found);
+}
+
+TEST(PictureFolder, WithNoPicturesTheMessageNamesEachPlaceAndTheOption) {
+    ScratchFolder scratch;
+    EXPECT_EQ(no_pictures_message(scratch.sub("work"), scratch.sub("pictures"),
+                                  scratch.sub("bin/../share/dravelle")),
+              "dravelle: no picture files in the working folder '" + scratch.sub("work") + "', '" +
+                  scratch.sub("pictures") + "' or '" + scratch.sub("share/dravelle") +
+                  "'; name their folder with --pictures DIR");
 }
 
 TEST(PictureFolder, EachPictureNameCountsOnItsOwn) {
@@ -127,14 +155,47 @@ TEST(PictureFolder, InstalledFolderIsShareDravelleBesideThisProgramsFolder) {
     EXPECT_EQ(folder[0], '/');
 }
 
+TEST(PictureFolder, BuildsPicturesAreBesideThisProgram) {
+    // This test program lives in the build's tests/ folder.
+    const std::string folder = built_picture_folder();
+    const std::string tail = "/tests/pictures";
+    ASSERT_GE(folder.size(), tail.size()) << folder;
+    EXPECT_EQ(folder.substr(folder.size() - tail.size()), tail);
+}
+
+// What picture_folder_for wrote on its error stream.
+std::string said_by(const std::string& requested, std::string& chosen) {
+    std::FILE* err = std::tmpfile();
+    chosen = picture_folder_for(requested, err);
+    std::rewind(err);
+    std::string said;
+    for (int c; (c = std::fgetc(err)) != EOF;) {
+        said += static_cast<char>(c);
+    }
+    std::fclose(err);
+    return said;
+}
+
 TEST(PictureFolder, ThisRunLooksInTheWorkingDirectoryByItsOwnName) {
     char here[4096];
     ASSERT_NE(getcwd(here, sizeof here), nullptr);
     ScratchFolder scratch;
-    scratch.add_file("grass2.rgb");
     ASSERT_EQ(chdir(scratch.path().c_str()), 0);
-    EXPECT_EQ(picture_folder_for(""), ".");
-    EXPECT_EQ(picture_folder_for("elsewhere"), "elsewhere");
+    std::string chosen;
+
+    // Nothing here, and neither build pictures nor installed ones beside the
+    // test program: one line, and the working folder.
+    const std::string said = said_by("", chosen);
+    EXPECT_EQ(chosen, ".");
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+    EXPECT_NE(said.find("'" + scratch.path() + "'"), std::string::npos) << said;
+    EXPECT_NE(said.find("--pictures"), std::string::npos) << said;
+
+    scratch.add_file("grass2.rgb");
+    EXPECT_EQ(said_by("", chosen), "");
+    EXPECT_EQ(chosen, ".");
+    EXPECT_EQ(said_by("elsewhere", chosen), "");
+    EXPECT_EQ(chosen, "elsewhere");
     ASSERT_EQ(chdir(here), 0);
 }
 
