@@ -14,6 +14,7 @@
 #include "app/startup.h"
 #include "app/x_errors.h"
 #include "render/scene_passes.h"
+#include "sim/random.h"
 
 int main(int argc, char** argv) {
     // glutInit opens the display: help, version and usage errors come first,
@@ -44,7 +45,7 @@ int main(int argc, char** argv) {
 
     glutInitDisplayMode(startup_display_mode());
     init_start_state();
-    std::srand(seed);
+    seed_random(seed);
 
     create_windows();
     watch_windows_for_destruction();

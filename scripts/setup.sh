@@ -4,6 +4,7 @@
 #
 #   ensure_packages PKG...   installs the Debian packages that are not there yet
 #   RUN_PACKAGES, PACKAGE_PACKAGES, TEST_PACKAGES   what ./run, the package and ./test need
+#   WEB_PACKAGES             what the browser build and its tests need
 #   build_dravelle [TARGET]  configures once, then builds incrementally
 
 ensure_packages() {
@@ -40,6 +41,10 @@ PACKAGE_PACKAGES=(dpkg-dev)
 TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev
     xdotool python3 python3-pil clang libclang-rt-14-dev
     "${PACKAGE_PACKAGES[@]}" lintian desktop-file-utils man-db)
+
+# The browser build (./run web) and its tests: the compiler, a browser with
+# software WebGL, and node for the tests' DevTools driver.
+WEB_PACKAGES=(emscripten chromium nodejs)
 
 build_dravelle() {
     # DRAVELLE_TESTS=ON asks for the test suite; once configured with it, a

@@ -23,6 +23,7 @@
 #include "app/startup.h"
 #include "app/toggles.h"
 #include "render/scene_passes.h"
+#include "sim/random.h"
 
 namespace {
 
@@ -117,7 +118,7 @@ int main(int argc, char** argv) {
     }
     glutInitDisplayMode(startup_display_mode());
     init_start_state();
-    std::srand(BENCH_SEED);
+    seed_random(BENCH_SEED);
     create_windows();
     build_shadow_matrix(shadow_matrix, shadow_plane, light_position);
     for (int i = 0; i < 20; ++i) {

@@ -16,6 +16,7 @@
 #include "sim/collision.h"
 #include "sim/crash_debris.h"
 #include "sim/debug_mode.h"
+#include "sim/random.h"
 #include "tests/gl/feedback_capture.h"
 #include "tests/gl/gl_window.h"
 #include "tests/support/race_start.h"
@@ -83,7 +84,7 @@ TEST_F(CarEntryGl, DebrisTakesTheColoursOfItsPass) {
     };
     const Case cases[] = {{PAINT_RED, 0, {0.8f, 0, 0.1f, 0}}, {PAINT_SHADOW, 1, {0, 0, 0, 0.8f}}};
     crashed = 1;
-    std::srand(4);
+    seed_random(4);
     debris.start();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.debris_shadow);

@@ -13,6 +13,7 @@
 #include "render/scene_passes.h"
 #include "sim/car_state.h"
 #include "sim/debug_mode.h"
+#include "sim/random.h"
 #include "tests/gl/gl_window.h"
 #include "tests/support/race_start.h"
 
@@ -61,7 +62,7 @@ TEST_F(NormalPlayGl, Car2StandingInCar1sLaneIsHit) {
             SCOPED_TRACE(testing::Message() << "seed " << seed << ", car2 at (" << c.x2 << ", "
                                             << c.z2 << ") turned " << c.turn_degrees);
             reset_race_globals();
-            std::srand(seed);
+            seed_random(seed);
             // car1 alone at the inner limit, 6 behind car2: on the start
             // straight it drives towards -z, on the back straight towards +z.
             const bool start_straight = c.x2 > 0;

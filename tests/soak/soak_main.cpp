@@ -44,6 +44,7 @@
 #include "image/sgi_writer.h"
 #include "render/scene_passes.h"
 #include "sim/car_state.h"
+#include "sim/random.h"
 
 // Under AddressSanitizer the allocator keeps freed memory in quarantine, so
 // memory is left to LeakSanitizer there.
@@ -628,7 +629,7 @@ int main(int argc, char** argv) {
     glutInit(&argc, argv);
     glutInitDisplayMode(startup_display_mode());
     init_start_state();
-    std::srand(SOAK_SEED);
+    seed_random(SOAK_SEED);
     create_windows();
     build_shadow_matrix(shadow_matrix, shadow_plane, light_position);
     for (int window : {driver_window, main_window}) {

@@ -38,6 +38,7 @@
 #include "app/toggles.h"
 #include "render/frame_savings.h"
 #include "render/scene_passes.h"
+#include "sim/random.h"
 #include "tools/bench/bench_loop.h"
 
 extern char** environ;
@@ -125,7 +126,7 @@ struct SetTimes {
 void time_set(const AbSet& set, const AbOptions& options, SetTimes& times) {
     apply(set);
     reset_race();
-    std::srand(options.seed);
+    seed_random(options.seed);
     frame_savings_on = 0;
     run_main_loops(options.warmup);
     for (int round = 0; round < options.rounds; ++round) {
@@ -170,7 +171,7 @@ int run_child(const AbOptions& options, int argc, char** argv) {
     (void)argc;
     glutInitDisplayMode(startup_display_mode());
     init_start_state();
-    std::srand(options.seed);
+    seed_random(options.seed);
     create_windows();
     build_shadow_matrix(shadow_matrix, shadow_plane, light_position);
     for (int window : {driver_window, main_window}) {

@@ -38,6 +38,7 @@
 #include "app/toggles.h"
 #include "image/sgi_reader.h"
 #include "render/scene_passes.h"
+#include "sim/random.h"
 #include "tools/bench/ab_frames.h"
 #include "tools/bench/bench_loop.h"
 #include "tools/bench/counting.h"
@@ -219,7 +220,7 @@ SetResult results[SET_COUNT];
 
 void start_race(unsigned int seed) {
     reset_race();
-    std::srand(seed);
+    seed_random(seed);
 }
 
 void time_set(int index, const Options& options, int warmup) {
@@ -597,7 +598,7 @@ int main(int argc, char** argv) {
     glutInit(&glut_argc, argv);
     glutInitDisplayMode(startup_display_mode());
     init_start_state();
-    std::srand(options.seed);
+    seed_random(options.seed);
     create_windows();
     build_shadow_matrix(shadow_matrix, shadow_plane, light_position);
     for (int window : {driver_window, main_window}) {

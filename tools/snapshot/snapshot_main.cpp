@@ -32,6 +32,7 @@
 #include "app/x_errors.h"
 #include "image/process_exit.h"
 #include "render/scene_passes.h"
+#include "sim/random.h"
 #include "tools/snapshot/png_writer.h"
 #include "tools/snapshot/snapshot_options.h"
 #include "tools/snapshot/webp_clip_writer.h"
@@ -92,7 +93,7 @@ void open_windows(const char* program_name, unsigned int seed) {
     install_x_error_handlers();
     glutInitDisplayMode(startup_display_mode());
     init_start_state();
-    std::srand(seed);
+    seed_random(seed);
     create_windows();
     build_shadow_matrix(shadow_matrix, shadow_plane, light_position);
 

@@ -27,6 +27,7 @@
 #include "cars/car_models.h"
 #include "render/environment.h"
 #include "render/frame_savings.h"
+#include "sim/random.h"
 #include "tests/gl/windows/capture_seam.h"
 #include "tests/support/race_start.h"
 #include "tests/support/toggle_bits.h"
@@ -143,7 +144,7 @@ const Camera CAMERAS[] = {
 void set_up(const Camera& camera) {
     reset_race_globals();
     reset_race();
-    std::srand(7);
+    seed_random(7);
     for (int i = 0; i < camera.ticks; ++i) {
         simulation_tick();
     }

@@ -40,7 +40,7 @@ TEST_F(Car1PathTest, LapFromTheStartMeetsTheSixCasesInOrder) {
     for (unsigned seed : {1u, 2u, 3u}) {
         SCOPED_TRACE(seed);
         SetUp();
-        std::srand(seed);
+        seed_random(seed);
         std::vector<int> order;
         int ticks = 0;
         while (ticks < 400) {
@@ -89,7 +89,7 @@ TEST_F(Car1PathTest, StraightsEndExactlyAtTheCurves) {
 }
 
 TEST_F(Car1PathTest, StraightStepAndCurveStepStayInTheirRanges) {
-    std::srand(5);
+    seed_random(5);
     for (int i = 0; i < 200; ++i) {
         car1.pos_x = 4;
         car1.pos_z = 0;
@@ -287,7 +287,7 @@ TEST_F(Car1PathTest, PlacementCases) {
 
 TEST_F(Car1PathTest, DebugLinesOfOneTick) {
     const unsigned seed = 11;
-    std::srand(seed);
+    seed_random(seed);
     char fraction[8];
     std::snprintf(fraction, sizeof fraction, "%03d", random15() % 1000);
     const std::string head = std::string("vel_rand1 = 0.") + fraction + "0\n\n";
@@ -306,7 +306,7 @@ TEST_F(Car1PathTest, DebugLinesOfOneTick) {
         car1.pos_x = c.x;
         car1.pos_z = c.z;
         debug_mode = 1;
-        std::srand(seed);
+        seed_random(seed);
         testing::internal::CaptureStdout();
         advance_car1();
         EXPECT_EQ(testing::internal::GetCapturedStdout(), head + c.tail);

@@ -20,7 +20,7 @@ void for_each_spark_colour(Check check) {
 }
 
 TEST_F(DebrisTest, Random15StaysIn15Bits) {
-    std::srand(3);
+    seed_random(3);
     int highest = 0;
     for (int i = 0; i < 100000; ++i) {
         const int r = random15();
@@ -33,11 +33,11 @@ TEST_F(DebrisTest, Random15StaysIn15Bits) {
 
 TEST_F(DebrisTest, StartUsesExactly1380RandomNumbersInOrder) {
     ASSERT_EQ(RANDOMS_PER_START, 1380);
-    std::srand(42);
+    seed_random(42);
     debris.start();
     const int next_after_start = random15();
 
-    std::srand(42);
+    seed_random(42);
     int values[RANDOMS_PER_START];
     for (int& v : values) {
         v = random15();
@@ -54,7 +54,7 @@ TEST_F(DebrisTest, StartUsesExactly1380RandomNumbersInOrder) {
 }
 
 TEST_F(DebrisTest, StartPutsEverythingAtTheOrigin) {
-    std::srand(9);
+    seed_random(9);
     debris.start();
     for (const Spark& s : debris.sparks) {
         for (int i = 0; i < 3; ++i) {
@@ -81,7 +81,7 @@ TEST_F(DebrisTest, StartPutsEverythingAtTheOrigin) {
 
 // A later crash starts a fresh burst, whatever the last one left.
 TEST_F(DebrisTest, AnotherStartBeginsAFreshBurst) {
-    std::srand(9);
+    seed_random(9);
     debris.start();
     for (int tick = 0; tick < 40; ++tick) {
         debris.update();
@@ -105,7 +105,7 @@ TEST_F(DebrisTest, AnotherStartBeginsAFreshBurst) {
 }
 
 TEST_F(DebrisTest, PiecesMoveAlongTheirVelocity) {
-    std::srand(9);
+    seed_random(9);
     debris.start();
     for (int tick = 0; tick < 10; ++tick) {
         debris.update();
@@ -173,7 +173,7 @@ TEST_F(DebrisTest, SparkColourAfterTicks) {
         {50, 0.9f, 0.5f, 0},       {99, 0.802f, 0.01f, 0},  {250, 0.5f, 0, 0},
         {499, 0.002f, 0, 0},       {501, 0, 0, 0},
     };
-    std::srand(9);
+    seed_random(9);
     debris.start();
     int done = 0;
     for (const auto& c : cases) {
@@ -190,7 +190,7 @@ TEST_F(DebrisTest, SparkColourAfterTicks) {
 }
 
 TEST_F(DebrisTest, SparksFadeToBlackAndNeverBelowZero) {
-    std::srand(9);
+    seed_random(9);
     debris.start();
     for (int tick = 1; tick <= 600; ++tick) {
         debris.update();

@@ -1,5 +1,6 @@
 #include <cstdlib>
 
+#include "sim/glibc_random.h"
 #include "sim/random.h"
 #include "sim_fixture.h"
 
@@ -25,14 +26,57 @@ TEST_F(RandomTest, KeepsTheLow15BitsOfRand) {
     }
 }
 
-TEST_F(RandomTest, NullPutsRandBack) {
+TEST_F(RandomTest, NullPutsTheRaceGeneratorBack) {
     script_random({40000});
     set_random_source(nullptr);
-    std::srand(7);
-    const int first = std::rand() & 0x7FFF;
-    std::srand(7);
+    seed_random(7);
+    const int first = random15();
+    seed_random(7);
     EXPECT_EQ(random15(), first);
     EXPECT_EQ(scripted_random::calls, 0u);
+}
+
+// The race's generator against the C library's own rand(), which is glibc's
+// on the desktop: the same numbers for the same seed, from the first draw and
+// far into the sequence. The seeds cover 0 (seeded as 1), small ones, the
+// time-of-day seeds the demo uses, and those at and above 2^31, which glibc
+// reads as negative.
+TEST(GlibcRandomTest, GivesTheSequenceOfGlibcRandForEverySeed) {
+    const unsigned int seeds[] = {0u,          1u,          2u,          7u,
+                                  42u,         12345u,      1766700000u, 2147483646u,
+                                  2147483647u, 2147483648u, 3000000000u, 4294967295u};
+    constexpr int DRAWS = 100000;
+    for (unsigned int seed : seeds) {
+        SCOPED_TRACE(seed);
+        GlibcRandom ours(seed);
+        std::srand(seed);
+        int first_difference = -1;
+        for (int i = 0; i < DRAWS && first_difference < 0; ++i) {
+            if (ours.next() != std::rand()) {
+                first_difference = i;
+            }
+        }
+        EXPECT_EQ(first_difference, -1);
+    }
+}
+
+// Seeding again restarts the sequence; seeds 0 and 1 are one sequence, as in
+// glibc, and a seed differing in its top bit is another.
+TEST(GlibcRandomTest, ReseedingRestartsTheSequence) {
+    GlibcRandom random(99);
+    const int first = random.next();
+    for (int i = 0; i < 1000; ++i) {
+        random.next();
+    }
+    random.seed_with(99);
+    EXPECT_EQ(random.next(), first);
+
+    GlibcRandom zero(0);
+    GlibcRandom one(1);
+    GlibcRandom high(0x80000001u);
+    const int from_one = one.next();
+    EXPECT_EQ(zero.next(), from_one);
+    EXPECT_NE(high.next(), from_one);
 }
 
 }  // namespace

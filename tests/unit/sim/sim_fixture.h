@@ -1,5 +1,5 @@
 // Every simulation test starts from the race's start grid with debug output
-// off and the debris untouched, and ends with rand() as the random source.
+// off and the debris untouched, and ends with the race's own generator as the random source.
 #pragma once
 
 #include <gtest/gtest.h>
