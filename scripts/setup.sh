@@ -34,13 +34,14 @@ RUN_PACKAGES=(g++ cmake ninja-build pkg-config
     libpng-dev libwebp-dev libfreetype-dev fonts-dejavu-core
     xvfb xauth x11-utils x11-apps imagemagick)
 
-# What building the Debian package needs on top (dpkg-shlibdeps).
-PACKAGE_PACKAGES=(dpkg-dev)
+# What building the Debian package needs on top (dpkg-shlibdeps; debhelper
+# for dpkg-buildpackage).
+PACKAGE_PACKAGES=(dpkg-dev debhelper)
 
 # What the test suite needs on top: the package is built and checked too.
 TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev
     xdotool python3 python3-pil clang libclang-rt-14-dev
-    "${PACKAGE_PACKAGES[@]}" lintian desktop-file-utils man-db)
+    "${PACKAGE_PACKAGES[@]}" lintian desktop-file-utils appstream man-db git)
 
 # The browser build (./run web) and its tests: the compiler, a browser with
 # software WebGL, and node for the tests' DevTools driver.

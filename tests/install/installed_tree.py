@@ -27,6 +27,7 @@ ICON_SIZES = [16, 22, 24, 32, 48, 64, 128, 256]
 EXPECTED_FILES = sorted(
     ["bin/dravelle", "bin/dravelle-sgiconv",
      "share/applications/dravelle.desktop",
+     "share/metainfo/dravelle.metainfo.xml",
      "share/man/man6/dravelle.6.gz", "share/man/man1/dravelle-sgiconv.1.gz",
      "share/doc/dravelle/copyright", "share/doc/dravelle/changelog.gz"]
     + ["share/dravelle/" + name for name in PICTURES]

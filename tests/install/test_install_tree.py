@@ -1,6 +1,6 @@
 """`cmake --install` into a scratch prefix, the tree then moved elsewhere:
 exactly the expected files, no path of the build or source folder in any of
-them, a valid desktop entry, icons of the sizes their folders claim, manual
+them, a valid desktop entry and AppStream metadata, icons of the sizes their folders claim, manual
 pages that render cleanly and cover the options, and the installed demo and
 converter working from an unrelated folder.
 
@@ -14,6 +14,7 @@ import subprocess
 import sys
 import tempfile
 import unittest
+import xml.etree.ElementTree as ElementTree
 
 import installed_tree as tree
 
@@ -38,6 +39,11 @@ def render_page(path):
                             capture_output=True, text=True, timeout=60)
     text = result.stdout.replace("\u2010", "-").replace("\u2212", "-")
     return result.returncode, text, result.stderr
+
+
+def desktop_entry_keys(path):
+    with open(path) as f:
+        return dict(line.rstrip("\n").split("=", 1) for line in f if "=" in line)
 
 
 class InstallTreeTest(unittest.TestCase, tree.TreeChecks):
@@ -67,11 +73,58 @@ class InstallTreeTest(unittest.TestCase, tree.TreeChecks):
         entry = os.path.join(self.prefix, "share", "applications", "dravelle.desktop")
         result = subprocess.run(["desktop-file-validate", entry], capture_output=True, text=True)
         self.assertEqual((result.returncode, result.stdout + result.stderr), (0, ""))
-        with open(entry) as f:
-            keys = dict(line.rstrip("\n").split("=", 1) for line in f if "=" in line)
+        keys = desktop_entry_keys(entry)
         self.assertTrue(os.access(self.program(keys["Exec"].split()[0]), os.X_OK))
         self.assertEqual(keys["Icon"], "dravelle")
         self.assertEqual(keys["Terminal"], "false")
+
+    def test_appstream_metadata_is_valid_and_names_what_is_installed(self):
+        metainfo = os.path.join(self.prefix, "share", "metainfo", "dravelle.metainfo.xml")
+        result = subprocess.run(["appstreamcli", "validate", "--no-net", "--pedantic", metainfo],
+                                capture_output=True, text=True, timeout=60)
+        self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
+        # Pedantic notes are fine; warnings and errors are not.
+        self.assertEqual([line for line in result.stdout.splitlines()
+                          if re.match(r"^[EW]: ", line)], [])
+
+        component = ElementTree.parse(metainfo).getroot()
+        self.assertEqual(component.get("type"), "desktop-application")
+        for needed in ("id", "name", "summary", "description", "metadata_license",
+                       "project_license"):
+            with self.subTest(needed=needed):
+                element = component.find(needed)
+                self.assertTrue(element is not None and "".join(element.itertext()).strip())
+        # The licence the package's copyright file gives the files (Expat is
+        # SPDX's MIT).
+        with open(os.path.join(self.prefix, "share", "doc", "dravelle", "copyright")) as f:
+            self.assertIn("License: Expat", f.read())
+        self.assertEqual(component.findtext("project_license"), "MIT")
+        self.assertEqual(component.find("content_rating").get("type"), "oars-1.1")
+
+        # A software centre starts the program through the installed entry,
+        # under the entry's own name.
+        launchable = component.find("launchable")
+        self.assertEqual(launchable.get("type"), "desktop-id")
+        entry = os.path.join(self.prefix, "share", "applications", launchable.text)
+        self.assertTrue(os.path.isfile(entry), launchable.text)
+        keys = desktop_entry_keys(entry)
+        self.assertEqual(component.findtext("name"), keys["Name"])
+        for binary in component.iterfind("provides/binary"):
+            self.assertTrue(os.access(self.program(binary.text), os.X_OK), binary.text)
+
+        # Each screenshot is one of the README's pictures, at its own size.
+        images = component.findall("screenshots/screenshot/image")
+        self.assertTrue(images)
+        with open(os.path.join(SOURCE, "README.md")) as f:
+            readme = f.read()
+        for image in images:
+            with self.subTest(image=image.text):
+                self.assertRegex(image.text, r"^https://")
+                name = "docs/pictures/" + image.text.rsplit("/", 1)[1]
+                self.assertIn("(%s)" % name, readme)
+                picture = os.path.join(SOURCE, name)
+                self.assertEqual(tree.png_size(picture),
+                                 (int(image.get("width")), int(image.get("height"))))
 
     def test_icons_are_pngs_of_the_sizes_they_claim(self):
         for size in tree.ICON_SIZES:
