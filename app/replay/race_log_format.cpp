@@ -202,9 +202,9 @@ bool read_event(const Line& line, RaceEvent& event, std::string& reason) {
             return true;
         case RaceEventKind::reshape:
             if (args != 3 || !read_window(line.fields[2], event.window) ||
-                !read_int(line, 3, 0, MAX_LOG_WINDOW_SIDE, event.x) ||
-                !read_int(line, 4, 0, MAX_LOG_WINDOW_SIDE, event.y)) {
-                return refuse("reshape takes driver or main, a width and a height from 0 to 65535");
+                !read_int(line, 3, MIN_LOG_WINDOW_SIDE, MAX_LOG_WINDOW_SIDE, event.x) ||
+                !read_int(line, 4, MIN_LOG_WINDOW_SIDE, MAX_LOG_WINDOW_SIDE, event.y)) {
+                return refuse("reshape takes driver or main, a width and a height from 1 to 16384");
             }
             return true;
         case RaceEventKind::frame:
@@ -264,7 +264,10 @@ bool parse_race_log(const char* text, std::size_t size, RaceLog& log, RaceLogErr
         return fail(1, "empty file, not a dravelle replay");
     }
 
+    // Room for a line each; only what is filled takes memory.
+    log.events.reserve(static_cast<std::size_t>(std::count(text, text + size, '\n')));
     long long last_tick = 0;
+    int frames_in_tick = 0;
     std::size_t start = 0;
     int number = 1;
     for (; start < size; ++number) {
@@ -334,7 +337,26 @@ bool parse_race_log(const char* text, std::size_t size, RaceLog& log, RaceLogErr
         if (!read_event(line, event, reason)) {
             return fail(number, reason);
         }
+        if (event.tick != last_tick) {
+            frames_in_tick = 0;
+        }
         last_tick = event.tick;
+        if (event.kind == RaceEventKind::frame && ++frames_in_tick > MAX_FRAMES_PER_TICK) {
+            return fail(number, "more than " + std::to_string(MAX_FRAMES_PER_TICK) +
+                                    " frames in tick " + std::to_string(event.tick));
+        }
+        // Kept is only what a replay needs: a tick line is passed by any
+        // later line, and of two frames lines in a row at one tick the last
+        // holds. So a file of them costs no memory.
+        if (!log.events.empty() && log.events.back().kind == RaceEventKind::tick) {
+            log.events.pop_back();
+        }
+        if (event.kind == RaceEventKind::frames && !log.events.empty() &&
+            log.events.back().kind == RaceEventKind::frames &&
+            log.events.back().tick == event.tick) {
+            log.events.back() = event;
+            continue;
+        }
         log.events.push_back(event);
     }
     // The header alone lacks its seed line.

@@ -20,7 +20,16 @@ constexpr int RACE_LOG_VERSION = 1;
 // Past these, a number in a race log is refused: no recording reaches them.
 constexpr long long MAX_LOG_TICK = 999999999999999LL;  // 15 digits
 constexpr int MAX_LOG_COORDINATE = 1000000;            // motion, either way
-constexpr int MAX_LOG_WINDOW_SIDE = 65535;
+// A window is at least a pixel on a side, and no screen or GL viewport a
+// recording was made on is larger than 16384 (the largest viewport Mesa's
+// drivers draw, and the X screens of today's largest monitors side by side).
+// A replay keeps a window within the screen it runs on as well.
+constexpr int MIN_LOG_WINDOW_SIDE = 1;
+constexpr int MAX_LOG_WINDOW_SIDE = 16384;
+// GLUT draws a window at most once a pass of its main loop, and the demo
+// runs one tick a pass, so a tick draws each window at most once; the demo
+// and a log allow twice that, no more, so a replay's tick stays short.
+constexpr int MAX_FRAMES_PER_TICK = 4;
 constexpr int MAX_LOG_KEY_CODE = 255;
 // A larger file is refused before it is read: an hour's recording is a few
 // hundred kilobytes.

@@ -3,6 +3,7 @@
 #include <GL/glut.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 
@@ -39,6 +40,33 @@ RaceWindow current_window() {
 int window_id(RaceWindow window) {
     return window == RaceWindow::driver ? driver_window : main_window;
 }
+
+// A window larger than the screen shows nothing more, and drawn at a size
+// like 20000 x 20000 it would take gigabytes: a window is kept within the X
+// screen and within GL's largest viewport.
+void keep_on_screen(int& width, int& height) {
+    GLint largest[2] = {MAX_LOG_WINDOW_SIDE, MAX_LOG_WINDOW_SIDE};
+    glGetIntegerv(GL_MAX_VIEWPORT_DIMS, largest);
+    const int most_wide = std::min<int>(glutGet(GLUT_SCREEN_WIDTH), largest[0]);
+    const int most_high = std::min<int>(glutGet(GLUT_SCREEN_HEIGHT), largest[1]);
+    width = std::max(MIN_LOG_WINDOW_SIDE, std::min(width, std::max(most_wide, 1)));
+    height = std::max(MIN_LOG_WINDOW_SIDE, std::min(height, std::max(most_high, 1)));
+}
+
+// Windows given a size beyond the screen, until their kept size comes back:
+// they draw no frame meanwhile, and a replay waits.
+bool oversized[2] = {false, false};
+
+bool& is_oversized(RaceWindow window) {
+    return oversized[window == RaceWindow::driver ? 0 : 1];
+}
+
+// Frames drawn since the last tick, of both windows.
+int frames_this_tick = 0;
+
+// A replay hands the main loop back after this many steps of one tick, so
+// that Esc and the windows' own events are seen during a tick of many lines.
+constexpr int REPLAY_STEPS_PER_PASS = 256;
 
 bool same_file(const std::string& a, const std::string& b) {
     struct stat sa {};
@@ -88,11 +116,13 @@ RaceEvent input(RaceEventKind kind, int code, int x = 0, int y = 0) {
 void draw_frame(RaceWindow window) {
     glutSetWindow(window_id(window));
     display();
+    ++frames_this_tick;
     recorder.note_frame(window);
 }
 
 void run_tick() {
     simulation_tick();
+    frames_this_tick = 0;
     recorder.note_tick();
 }
 
@@ -110,17 +140,25 @@ void finish_replay() {
     }
 }
 
-// The window sizes of the recording; the resize comes back as a reshape.
+// The window sizes of the recording, as far as this screen holds them; the
+// resize comes back as a reshape.
 void resize_as_recorded(const RaceEvent& event) {
     glutSetWindow(window_id(event.window));
-    if (glutGet(GLUT_WINDOW_WIDTH) != event.x || glutGet(GLUT_WINDOW_HEIGHT) != event.y) {
-        glutReshapeWindow(event.x, event.y);
+    int width = event.x;
+    int height = event.y;
+    keep_on_screen(width, height);
+    if (glutGet(GLUT_WINDOW_WIDTH) != width || glutGet(GLUT_WINDOW_HEIGHT) != height) {
+        glutReshapeWindow(width, height);
     }
 }
 
-// One tick of the log: its inputs and frames, then the tick itself.
+// One tick of the log: its inputs and frames, then the tick itself; a tick
+// of many lines over several passes of the main loop.
 void replay_one_tick() {
-    for (;;) {
+    if (is_oversized(RaceWindow::driver) || is_oversized(RaceWindow::main)) {
+        return;
+    }
+    for (int steps = 0; steps < REPLAY_STEPS_PER_PASS; ++steps) {
         const ReplayStep step = replay_cursor->next();
         switch (step.kind) {
             case ReplayStepKind::input:
@@ -198,14 +236,30 @@ void race_display() {
     if (replay_running()) {
         return;
     }
+    // A window drawn as often as a tick allows draws again after the tick.
+    if (is_oversized(current_window()) || frames_this_tick >= MAX_FRAMES_PER_TICK) {
+        glutPostRedisplay();
+        return;
+    }
     display();
+    ++frames_this_tick;
     recorder.note_frame(current_window());
 }
 
 void race_reshape(int width, int height) {
+    const RaceWindow window = current_window();
+    int kept_width = width;
+    int kept_height = height;
+    keep_on_screen(kept_width, kept_height);
+    is_oversized(window) = kept_width != width || kept_height != height;
+    if (is_oversized(window)) {
+        // Neither drawn nor recorded at that size: it is given one that fits.
+        glutReshapeWindow(kept_width, kept_height);
+        return;
+    }
     RaceEvent event;
     event.kind = RaceEventKind::reshape;
-    event.window = current_window();
+    event.window = window;
     event.x = width;
     event.y = height;
     recorder.note_input(event);

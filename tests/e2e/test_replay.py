@@ -28,6 +28,10 @@ PARK_BELOW_X = 4.45
 CRASH_ATTEMPTS = 3
 REPLAY_TIMEOUT = 150
 RESIZED = (500, 300)
+# The private Xvfb's screen (scripts/with_xvfb.sh), and a peak of resident
+# memory that a window drawn at 8192 x 8192 (256 MB a buffer) passes.
+SCREEN = (1280, 1024)
+PEAK_KB = 700 * 1024
 ENDED_RE = re.compile(r"^dravelle: the replay '.*' ended after tick (\d+); the race goes on live$",
                       re.M)
 
@@ -364,16 +368,95 @@ class RecordingTest(unittest.TestCase):
                 self.assertEqual([l.split()[2] for l in lines if " key " in l], ["97", "122", "27"])
                 self.assertRegex(lines[-1], r"^\d+ tick$")
 
+    def assert_kept_on_screen(self, program):
+        """Both windows within the 1280 x 1024 screen of the test's Xvfb, and
+        the demo far from the gigabytes a 8192-square window would take."""
+        for window in (program.driver_window, program.main_window):
+            width, height = e2e.window_geometry(window)[2:]
+            self.assertLessEqual(width, SCREEN[0])
+            self.assertLessEqual(height, SCREEN[1])
+        with open("/proc/%d/status" % program.proc.pid) as f:
+            peak = int(re.search(r"^VmHWM:\s+(\d+) kB", f.read(), re.M).group(1))
+        self.assertLess(peak, PEAK_KB)
+
+    def test_a_replayed_window_larger_than_the_screen_is_kept_on_it(self):
+        with tempfile.TemporaryDirectory(prefix="dravelle-sizes-") as folder:
+            log = os.path.join(folder, "sizes.log")
+            with open(log, "w") as f:
+                f.write("dravelle-replay 1\nseed 5\n0 reshape main 8192 8192\n"
+                        "0 reshape driver 16384 200\n20 reshape main 700 16384\n40 tick\n")
+            program = e2e.start_program(self, args=["--replay", log])
+            e2e.wait_until(lambda: ENDED_RE.search(program.stderr_text()), REPLAY_TIMEOUT,
+                           "the end of the replay")
+            time.sleep(0.3)
+            self.assertEqual(e2e.window_geometry(program.main_window)[2:], (700, SCREEN[1]))
+            self.assertEqual(e2e.window_geometry(program.driver_window)[2:], (SCREEN[0], 200))
+            self.assert_kept_on_screen(program)
+            program.keys("Escape")
+            self.assertEqual(program.wait_exit(), 0)
+
+    def test_a_window_resized_beyond_the_screen_is_given_back_one_that_fits(self):
+        with tempfile.TemporaryDirectory(prefix="dravelle-resized-") as folder:
+            log = os.path.join(folder, "race.log")
+            program = e2e.start_program(self, args=["--record", log])
+            e2e.xdotool("windowsize", program.main_window, 20000, 20000)
+            e2e.wait_until(lambda: e2e.window_geometry(program.main_window)[2:] == SCREEN, 5,
+                           "the main window back on the screen")
+            e2e.xdotool("windowsize", program.driver_window, 400, 30000)
+            e2e.wait_until(lambda: e2e.window_geometry(program.driver_window)[2:] ==
+                           (400, SCREEN[1]), 5, "Driver View back on the screen")
+            time.sleep(0.3)
+            self.assert_kept_on_screen(program)
+            program.keys("Escape")
+            self.assertEqual(program.wait_exit(), 0)
+            with open(log) as f:
+                sizes = re.findall(r"^\d+ reshape (\w+) (\d+) (\d+)$", f.read(), re.M)
+            self.assertIn(("main", str(SCREEN[0]), str(SCREEN[1])), sizes)
+            self.assertIn(("driver", "400", str(SCREEN[1])), sizes)
+            for _, width, height in sizes:
+                self.assertLessEqual(int(width), SCREEN[0])
+                self.assertLessEqual(int(height), SCREEN[1])
+
+    def test_esc_ends_a_replay_within_a_tick_of_many_lines(self):
+        # Two million camera keys in tick 0, each written to a new recording
+        # as it is replayed: seconds of work. Esc acts between them, so the
+        # recording it ends holds only part of the tick.
+        keys = 2 * 10 ** 6
+        with tempfile.TemporaryDirectory(prefix="dravelle-long-") as folder:
+            log = os.path.join(folder, "long.log")
+            with open(log, "w") as f:
+                f.write("dravelle-replay 1\nseed 5\n" + "0 key 49\n0 key 50\n" * (keys // 2) +
+                        "1 tick\n")
+            again = os.path.join(folder, "again.log")
+            program = e2e.start_program(self, args=["--replay", log, "--record", again])
+            program.keys("Escape")
+            self.assertEqual(program.wait_exit(timeout=60), 0)
+            with open(again) as f:
+                lines = f.read().splitlines()
+            self.assertEqual(lines[-2:], ["0 key 27", "0 tick"])
+            sys.stderr.write("Esc came after %d of the tick's %d lines\n" %
+                             (len(lines) - 4, keys))
+            self.assertLess(len(lines) - 4, keys)
+
     def test_a_malformed_replay_is_refused_before_any_window_opens(self):
         cases = [
             ("dravelle-replay 2\nseed 1\n", 1, "unknown replay format version '2'"),
             ("dravelle-replay 1\nseed 1\n5 key 97\n3 key 97\n", 4, "ticks go backwards"),
             ("dravelle-replay 1\nseed 1\n5 honk\n", 3, "unknown event 'honk'"),
             ("dravelle-replay 1\nseed 1\n5 key 97\n6 mot", 4, "cut off in the middle of a line"),
+            # Window sides from 1 to 16384; at most four frames a tick.
+            ("dravelle-replay 1\nseed 5\n0 reshape main 65535 65535\n200 tick\n", 3,
+             "reshape takes driver or main, a width and a height from 1 to 16384"),
+            ("dravelle-replay 1\nseed 5\n0 reshape main 32767 400\n200 tick\n", 3,
+             "reshape takes driver or main"),
+            ("dravelle-replay 1\nseed 5\n0 reshape driver 0 0\n200 tick\n", 3,
+             "reshape takes driver or main"),
+            ("dravelle-replay 1\nseed 5\n" + "0 frame main\n" * 10 ** 6 + "1 tick\n", 7,
+             "more than 4 frames in tick 0"),
         ]
         with tempfile.TemporaryDirectory(prefix="dravelle-bad-") as folder:
             for text, line, reason in cases:
-                with self.subTest(reason=reason):
+                with self.subTest(reason=reason, start=text[:60]):
                     path = os.path.join(folder, "bad.log")
                     with open(path, "w") as f:
                         f.write(text)

@@ -147,6 +147,22 @@ class SnapshotReplayTest(unittest.TestCase):
         self.assertRegex(" ".join(usage.split()), r"Exit status: .*2 for a bad command line or a "
                          r"replay file that cannot be used")
 
+    def test_window_sizes_and_frames_beyond_the_bounds_are_refused_at_their_line(self):
+        sizes = "reshape takes driver or main, a width and a height from 1 to 16384"
+        cases = [
+            ("0 reshape main 65535 65535\n", 3, sizes),
+            ("0 reshape driver 0 0\n", 3, sizes),
+            ("0 frame main\n" * 2000, 7, "more than 4 frames in tick 0"),
+            ("3 frame main\n3 frame driver\n" * 1000, 7, "more than 4 frames in tick 3"),
+        ]
+        for body, line, reason in cases:
+            with self.subTest(body=body[:30]):
+                with open(self.log, "w") as f:
+                    f.write("dravelle-replay 1\nseed 5\n" + body + "45 tick\n")
+                result = snapshot("--replay", self.log, "--ticks", "3", "out.png", timeout=20)
+                self.assertEqual(result.returncode, 2)
+                self.assertEqual(result.stderr, "%s:%d: %s\n" % (self.log, line, reason))
+
     def test_a_malformed_log_is_refused_with_its_line(self):
         with open(self.log, "a") as f:
             f.write("44 key 97\n")

@@ -73,7 +73,7 @@ TEST(RaceLogTest, ReadsEveryEventOfAWellFormedLog) {
 TEST(RaceLogTest, TheLargestNumbersOfEachFieldAreRead) {
     const std::string text = HEADER.substr(0, 18) + "seed 4294967295\n" +
                              "999999999999999 motion -1000000 1000000\n"
-                             "999999999999999 reshape main 65535 0\n"
+                             "999999999999999 reshape main 16384 1\n"
                              "999999999999999 key 255\n"
                              "999999999999999 menu 12\n";
     RaceLog log;
@@ -146,6 +146,20 @@ TEST(RaceLogTest, MalformedLogsAreRefusedAtTheirLine) {
         {HEADER + "5 reshape main 600\n", 3, "reshape takes driver or main"},
         {HEADER + "5 reshape left 600 400\n", 3, "reshape takes driver or main"},
         {HEADER + "5 reshape main 65536 400\n", 3, "reshape takes driver or main"},
+        // Window sides from 1 to 16384: none is narrower, no screen or GL
+        // viewport wider.
+        {HEADER + "0 reshape main 65535 65535\n", 3,
+         "reshape takes driver or main, a width and a height from 1 to 16384"},
+        {HEADER + "0 reshape main 16385 400\n", 3, "reshape takes driver or main"},
+        {HEADER + "0 reshape driver 300 16385\n", 3, "reshape takes driver or main"},
+        {HEADER + "0 reshape main 0 0\n", 3, "reshape takes driver or main"},
+        {HEADER + "0 reshape main 600 0\n", 3, "reshape takes driver or main"},
+        // At most four frames a tick: each window at most twice.
+        {HEADER + "3 frame main\n3 frame driver\n3 frame main\n3 frame driver\n3 frame main\n", 7,
+         "more than 4 frames in tick 3"},
+        {HEADER + "2 frame main\n2 frame main\n3 frame main\n3 key 97\n3 frame main\n"
+                  "3 frame main\n3 frame main\n3 frame main\n",
+         10, "more than 4 frames in tick 3"},
         {HEADER + "5 frame\n", 3, "frame takes one window"},
         {HEADER + "5 frame main driver\n", 3, "frame takes one window"},
         {HEADER + "5 frames main main\n", 3, "frames names a window twice"},
@@ -165,6 +179,51 @@ TEST(RaceLogTest, MalformedLogsAreRefusedAtTheirLine) {
     }
 }
 
+TEST(RaceLogTest, TheBoundsOfSizesAndFramesAreRead) {
+    const std::string text = HEADER +
+                             "0 reshape main 16384 16384\n"
+                             "0 reshape driver 1 1\n"
+                             "4 frame main\n4 frame driver\n4 frame main\n4 frame driver\n"
+                             "5 frame main\n5 frame main\n5 frame main\n5 frame main\n";
+    RaceLog log;
+    RaceLogError error;
+    ASSERT_TRUE(parse(text, log, error)) << error.line << ": " << error.reason;
+    EXPECT_EQ(log.events[0].x, 16384);
+    EXPECT_EQ(log.events[1].y, 1);
+    EXPECT_EQ(log.events.size(), 10u);
+}
+
+TEST(RaceLogTest, LinesThatChangeNothingTakeNoMemory) {
+    // Tick lines passed by later lines, and frames lines replaced at once,
+    // however many: what is kept is what the replay walks.
+    std::string text = HEADER;
+    for (int i = 0; i < 100000; ++i) {
+        text += std::to_string(i) + " tick\n";
+    }
+    for (int i = 0; i < 100000; ++i) {
+        text += i % 2 ? "100000 frames main\n" : "100000 frames\n";
+    }
+    text += "100000 frames driver\n100001 key 97\n100001 tick\n100002 tick\n";
+    RaceLog log;
+    RaceLogError error;
+    ASSERT_TRUE(parse(text, log, error)) << error.line << ": " << error.reason;
+    ASSERT_EQ(log.events.size(), 3u);
+    EXPECT_EQ(log.events[0].kind, RaceEventKind::frames);
+    EXPECT_EQ(log.events[0].pattern, (FramePattern{1, {RaceWindow::driver, RaceWindow::main}}));
+    EXPECT_EQ(log.events[1].kind, RaceEventKind::key);
+    EXPECT_EQ(log.events[2].kind, RaceEventKind::tick);
+    EXPECT_EQ(log.events[2].tick, 100002);
+    // The walk is the one of the whole file: both windows for 100000 ticks,
+    // then Driver View alone.
+    ReplayCursor cursor(log);
+    int frames = 0;
+    for (ReplayStep step = cursor.next(); step.kind != ReplayStepKind::end; step = cursor.next()) {
+        frames += step.kind == ReplayStepKind::frame;
+    }
+    EXPECT_EQ(cursor.ticks(), 100002);
+    EXPECT_EQ(frames, 2 * 100000 + 2);
+}
+
 TEST(RaceLogTest, EveryEventWrittenReadsBackAsItWas) {
     std::vector<RaceEvent> events(9);
     events[0].kind = RaceEventKind::key;
@@ -178,7 +237,7 @@ TEST(RaceLogTest, EveryEventWrittenReadsBackAsItWas) {
     events[3].code = 12;
     events[4].kind = RaceEventKind::reshape;
     events[4].window = RaceWindow::driver;
-    events[4].x = 65535;
+    events[4].x = 16384;
     events[4].y = 1;
     events[5].kind = RaceEventKind::frame;
     events[5].window = RaceWindow::driver;
