@@ -8,6 +8,8 @@
 
 #include <unistd.h>
 
+#include "app/x_options.h"
+
 #ifndef DRAVELLE_VERSION
 #error "the build passes DRAVELLE_VERSION, the project's version"
 #endif
@@ -47,14 +49,27 @@ const char DEMO_USAGE[] =
     "  --version       show the version and exit\n"
     "\n"
     "An option's value may also follow an equals sign: --seed=42.\n"
-    "GLUT's X options work as usual: -display DISPLAY, -geometry WxH+X+Y,\n"
-    "-iconic, -sync, -direct, -indirect, -gldebug.\n"
     "\n"
-    "Exit status: 0 after Esc or Exit Program, 1 when a picture file cannot\n"
-    "be read or a window or the X display is lost, 2 for a bad command line,\n"
-    "a file named on it that cannot be used (not a regular file, or a\n"
-    "recording another dravelle holds), or a malformed replay file (refused\n"
-    "as FILE:LINE: reason).\n";
+    "X options, anywhere on the line:\n"
+    "  -display DISPLAY   open the windows on DISPLAY instead of $DISPLAY\n"
+    "  -geometry WxH+X+Y  size and place the main window: W x H pixels, its\n"
+    "                     top-left corner at X, Y (a minus sign before X or Y\n"
+    "                     counts from the right or bottom edge); either half\n"
+    "                     alone keeps the other from the start's 600x400+0+0.\n"
+    "                     Driver View keeps its own\n"
+    "  -iconic            ask the window manager to start both windows\n"
+    "                     iconified (with none, they show as usual)\n"
+    "  -sync              make X calls synchronous (for debugging)\n"
+    "  -direct, -indirect insist on a direct, or ask for an indirect,\n"
+    "                     rendering context\n"
+    "  -gldebug           check for OpenGL errors at each pass of GLUT's main\n"
+    "                     loop and print them\n"
+    "\n"
+    "Exit status: 0 after Esc or Exit Program, 1 when the X display cannot be\n"
+    "opened, a picture file cannot be read or a window or the X display is\n"
+    "lost, 2 for a bad command line, a file named on it that cannot be used\n"
+    "(not a regular file, or a recording another dravelle holds), or a\n"
+    "malformed replay file (refused as FILE:LINE: reason).\n";
 
 const char DEMO_VERSION_LINE[] = "dravelle " DRAVELLE_VERSION;
 
@@ -128,15 +143,24 @@ DemoCommandLine parse_demo_command_line(int argc, const char* const* argv) {
     for (int i = 1; i < argc; ++i) {
         const std::string argument = argv[i];
 
-        // GLUT's own options, left for glutInit.
+        // GLUT's X options: -geometry and -iconic the demo takes itself, the
+        // rest are left for glutInit.
         if (is_one_of(argument, GLUT_FLAG_OPTIONS)) {
+            options.iconic = options.iconic || argument == "-iconic";
             continue;
         }
         if (is_one_of(argument, GLUT_VALUE_OPTIONS)) {
             if (i + 1 >= argc) {
                 return bad_usage(argument + " needs a value");
             }
-            ++i;
+            const std::string value = argv[++i];
+            if (argument == "-display") {
+                options.x_display = value;
+            } else if (!is_window_geometry(value)) {
+                return bad_usage("-geometry needs WIDTHxHEIGHT, +X+Y or both, not '" + value + "'");
+            } else {
+                options.geometry = value;
+            }
             continue;
         }
 

@@ -15,6 +15,11 @@ struct DemoOptions {
     std::string pictures_dir;
     std::string record_path;
     std::string replay_path;
+    // The X options the demo acts on itself (app/x_options.h), and the
+    // display glutInit is to open.
+    std::string x_display;
+    std::string geometry;
+    bool iconic = false;
 };
 
 enum class CommandLineAction { run, help, version, bad_usage };
@@ -26,9 +31,9 @@ struct DemoCommandLine {
 };
 
 // Reads argv[1..argc-1]. GLUT's X options (-display and -geometry with their
-// values; -iconic, -sync, -direct, -indirect, -gldebug) are passed over, so
-// the same call serves before glutInit, when they are still there, and after
-// it has taken them. Options take their value as the next argument or after
+// values; -iconic, -sync, -direct, -indirect, -gldebug) are noted where the
+// demo needs them and otherwise passed over, so they may stand anywhere. Options take their value
+// as the next argument or after
 // '=' (--seed=7). --help and --version win over anything after them.
 DemoCommandLine parse_demo_command_line(int argc, const char* const* argv);
 

@@ -13,20 +13,19 @@
 #include "app/replay/race_session.h"
 #include "app/startup.h"
 #include "app/x_errors.h"
+#include "app/x_options.h"
 #include "render/scene_passes.h"
 #include "sim/random.h"
 
 int main(int argc, char** argv) {
-    // glutInit opens the display: help, version and usage errors come first,
-    // so that they need none.
+    // glutInit opens the display: help, version, usage errors and the files
+    // named on the command line come first, so that they need none.
     int status = 0;
-    if (report_command_line(parse_demo_command_line(argc, argv), stdout, stderr, status)) {
+    const DemoCommandLine command_line = parse_demo_command_line(argc, argv);
+    if (report_command_line(command_line, stdout, stderr, status)) {
         return status;
     }
-    glutInit(&argc, argv);
-    install_x_error_handlers();
-    // What glutInit leaves of the command line is the demo's own.
-    const DemoOptions options = parse_demo_command_line(argc, argv).options;
+    const DemoOptions& options = command_line.options;
 
     // The record and replay files are named from where the demo started, so
     // they are opened before it moves to the pictures folder.
@@ -43,11 +42,27 @@ int main(int argc, char** argv) {
         return EXIT_USAGE;
     }
 
+    // freeglut would end the program with a message of its own.
+    if (!check_x_display(options.x_display, error)) {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        return EXIT_NO_DISPLAY;
+    }
+    take_own_x_options(argc, argv);
+    glutInit(&argc, argv);
+    install_x_error_handlers();
+
     glutInitDisplayMode(startup_display_mode());
     init_start_state();
     seed_random(seed);
 
-    create_windows();
+    create_windows(options.geometry.empty()
+                       ? MAIN_WINDOW_GEOMETRY
+                       : apply_window_geometry(options.geometry, MAIN_WINDOW_GEOMETRY,
+                                               glutGet(GLUT_SCREEN_WIDTH),
+                                               glutGet(GLUT_SCREEN_HEIGHT)));
+    if (options.iconic) {
+        iconify_windows();
+    }
     watch_windows_for_destruction();
     glutIdleFunc(race_idle);
 

@@ -16,19 +16,14 @@ constexpr unsigned int DISPLAY_MODE =
     GLUT_DOUBLE | GLUT_RGBA | GLUT_DEPTH | GLUT_STENCIL | GLUT_MULTISAMPLE;
 static_assert(DISPLAY_MODE == 178, "double, RGBA, depth, stencil, multisample");
 
-struct WindowPlacement {
-    const char* title;
-    int width, height;
-    int x, y;
-};
+constexpr char DRIVER_WINDOW_TITLE[] = "Driver View";
+constexpr WindowGeometry DRIVER_WINDOW_GEOMETRY = {300, 300, 620, 300};
+constexpr char MAIN_WINDOW_TITLE[] = "Dravelle Simulation";
 
-constexpr WindowPlacement DRIVER_WINDOW = {"Driver View", 300, 300, 620, 300};
-constexpr WindowPlacement MAIN_WINDOW = {"Dravelle Simulation", 600, 400, 0, 0};
-
-int create_window(const WindowPlacement& placement) {
-    glutInitWindowSize(placement.width, placement.height);
-    glutInitWindowPosition(placement.x, placement.y);
-    return glutCreateWindow(placement.title);
+int create_window(const char* title, const WindowGeometry& geometry) {
+    glutInitWindowSize(geometry.width, geometry.height);
+    glutInitWindowPosition(geometry.x, geometry.y);
+    return glutCreateWindow(title);
 }
 
 }  // namespace
@@ -60,15 +55,15 @@ void init_start_state() {
     car2.camera_mount = 0;
 }
 
-void create_windows() {
+void create_windows(const WindowGeometry& main_geometry) {
     // The driver window takes no input and has no menu.
     // Every callback goes through the race session, which records it or,
     // during a replay, stands in for it.
-    driver_window = create_window(DRIVER_WINDOW);
+    driver_window = create_window(DRIVER_WINDOW_TITLE, DRIVER_WINDOW_GEOMETRY);
     glutDisplayFunc(race_display);
     glutReshapeFunc(race_reshape);
 
-    main_window = create_window(MAIN_WINDOW);
+    main_window = create_window(MAIN_WINDOW_TITLE, main_geometry);
     glutDisplayFunc(race_display);
     glutReshapeFunc(race_reshape);
     glutMotionFunc(race_mouse_motion);

@@ -9,7 +9,12 @@ unsigned int startup_display_mode();
 // the start grid.
 void init_start_state();
 
-// Creates "Driver View" and then the main window, registers their display,
-// reshape and input callbacks and attaches the pop-up menu to the main
-// window. The idle callback is the caller's.
-void create_windows();
+#include "app/x_options.h"
+
+// The main window's size and place at start.
+constexpr WindowGeometry MAIN_WINDOW_GEOMETRY = {600, 400, 0, 0};
+
+// Creates "Driver View" and then the main window (at `main_geometry`),
+// registers their display, reshape and input callbacks and attaches the
+// pop-up menu to the main window. The idle callback is the caller's.
+void create_windows(const WindowGeometry& main_geometry = MAIN_WINDOW_GEOMETRY);

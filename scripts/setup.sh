@@ -41,7 +41,8 @@ PACKAGE_PACKAGES=(dpkg-dev debhelper)
 # What the test suite needs on top: the package is built and checked too.
 TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev
     xdotool python3 python3-pil clang libclang-rt-14-dev
-    "${PACKAGE_PACKAGES[@]}" lintian desktop-file-utils appstream man-db git)
+    "${PACKAGE_PACKAGES[@]}" lintian desktop-file-utils appstream man-db git
+    openbox)
 
 # The browser build (./run web) and its tests: the compiler, a browser with
 # software WebGL, and node for the tests' DevTools driver.

@@ -89,10 +89,60 @@ def search_visible(name_regex):
     return [int(w) for w in out.split()]
 
 
+def search_all(name_regex):
+    """Ids of the windows, mapped or not, whose name matches the regex."""
+    out = xdotool("search", "--name", name_regex, check=False)
+    return [int(w) for w in out.split()]
+
+
+def xprop(window_id, *properties):
+    """What xprop prints for the properties of a window."""
+    return subprocess.run(["xprop", "-id", str(window_id)] + list(properties),
+                          capture_output=True, text=True, timeout=DEFAULT_TIMEOUT,
+                          check=True).stdout
+
+
+def wm_state(window_id):
+    """The ICCCM state a window manager gave the window ("Normal", "Iconic"),
+    or None before it has given one."""
+    match = re.search(r"window state: (\w+)", xprop(window_id, "WM_STATE"))
+    return match.group(1) if match else None
+
+
+def screen_size():
+    """(width, height) of the X screen."""
+    _, _, width, height = window_geometry("root")
+    return width, height
+
+
+def start_window_manager(test_case):
+    """Starts openbox on the test's display for the rest of the test and
+    waits until it manages the screen."""
+    manager = subprocess.Popen(["openbox", "--sm-disable"], stdin=subprocess.DEVNULL,
+                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                               start_new_session=True)
+
+    def stop():
+        manager.terminate()
+        manager.wait(timeout=DEFAULT_TIMEOUT)
+        # The next program must not find a manager that is gone (freeglut
+        # asks the window the root names, and dies of the error).
+        subprocess.run(["xprop", "-root", "-remove", "_NET_SUPPORTING_WM_CHECK"],
+                       timeout=DEFAULT_TIMEOUT, check=True)
+    test_case.addCleanup(stop)
+
+    def running():
+        out = subprocess.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], capture_output=True,
+                             text=True, timeout=DEFAULT_TIMEOUT).stdout
+        return "window id" in out
+    wait_until(running, DEFAULT_TIMEOUT, "the window manager")
+
+
 def window_geometry(window_id):
-    """(x, y, width, height) of a window as xwininfo reports it (absolute
-    upper-left corner)."""
-    out = subprocess.run(["xwininfo", "-id", str(window_id)], capture_output=True, text=True,
+    """(x, y, width, height) of a window (or of "root") as xwininfo reports
+    it (absolute upper-left corner)."""
+    which = ["-root"] if window_id == "root" else ["-id", str(window_id)]
+    out = subprocess.run(["xwininfo"] + which, capture_output=True, text=True,
                          timeout=DEFAULT_TIMEOUT, check=True).stdout
     fields = {}
     for key, label in (("x", "Absolute upper-left X"), ("y", "Absolute upper-left Y"),

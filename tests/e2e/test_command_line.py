@@ -35,6 +35,8 @@ class CommandLineTest(unittest.TestCase):
             (["--frobnicate"], "'--frobnicate'"),
             (["-display"], "-display"),
             (["-sync", "--pictures"], "--pictures"),
+            (["-geometry", "10"], "'10'"),
+            (["-geometry", "0x100+1+1"], "'0x100+1+1'"),
         ]
         for args, named in cases:
             with self.subTest(args=args):
@@ -44,6 +46,23 @@ class CommandLineTest(unittest.TestCase):
                 self.assertEqual(result.stderr.count("\n"), 1, result.stderr)
                 self.assertIn(named, result.stderr)
                 self.assertIn("dravelle --help", result.stderr)
+
+    def test_without_a_display_named_files_first_then_the_display(self):
+        cases = [
+            # arguments, status, a word the one line must hold
+            (["--replay", "/nonexistent"], 2, "/nonexistent"),
+            (["--pictures", "/nonexistent"], 2, "/nonexistent"),
+            ([], 1, "DISPLAY"),
+            (["-display", ":4321"], 1, "':4321'"),
+        ]
+        for args, status, named in cases:
+            with self.subTest(args=args):
+                result = run_without_display(*args)
+                self.assertEqual(result.returncode, status, result.stderr)
+                self.assertEqual(result.stdout, "")
+                self.assertEqual(result.stderr.count("\n"), 1, result.stderr)
+                self.assertTrue(result.stderr.startswith("dravelle: "), result.stderr)
+                self.assertIn(named, result.stderr)
 
     def test_glut_x_options_mixed_with_the_demos_own(self):
         program = e2e.start_program(self, args=["-sync", "--seed", "11", "-display",

@@ -1,5 +1,6 @@
-"""The two windows: titles, sizes and positions; the driver window takes no
-input; Esc in the main window ends the program with status 0."""
+"""The two windows: titles, sizes and positions, also as -geometry and
+-iconic ask; the driver window takes no input; Esc in the main window ends
+the program with status 0."""
 
 import time
 import unittest
@@ -23,6 +24,43 @@ class WindowsTest(unittest.TestCase):
                 self.assertEqual(e2e.xdotool("getwindowname", ids[0]).rstrip("\n"), title)
                 self.assertEqual(e2e.window_geometry(ids[0]), geometry)
         self.assertTrue(program.running())
+
+    def test_geometry_sizes_and_places_the_main_window(self):
+        screen_width, screen_height = e2e.screen_size()
+        cases = [
+            # -geometry, the main window's (x, y, width, height)
+            ("320x200+40+50", (40, 50, 320, 200)),
+            ("+25+35", (25, 35, 600, 400)),
+            ("500x300", (0, 0, 500, 300)),
+            ("200x100-0-0", (screen_width - 200, screen_height - 100, 200, 100)),
+            ("200x100-10+5", (screen_width - 210, 5, 200, 100)),
+        ]
+        for geometry, expected in cases:
+            with self.subTest(geometry=geometry):
+                program = e2e.Dravelle(args=["-geometry", geometry])
+                try:
+                    program.wait_windows()
+                    self.assertEqual(e2e.window_geometry(program.main_window), expected)
+                    # Driver View keeps its own.
+                    self.assertEqual(e2e.window_geometry(program.driver_window),
+                                     (620, 300, 300, 300))
+                finally:
+                    program.close()
+
+    def test_iconic_starts_both_windows_iconified(self):
+        e2e.start_window_manager(self)
+        program = e2e.Dravelle(args=["-iconic"])
+        self.addCleanup(program.close)
+
+        def both_iconic():
+            if not program.running():
+                raise AssertionError("the program ended: %s" % program.stderr_text())
+            windows = [e2e.search_all("^%s$" % title)
+                       for title in (e2e.DRIVER_TITLE, e2e.MAIN_TITLE)]
+            return all(len(ids) == 1 and e2e.wm_state(ids[0]) == "Iconic" for ids in windows)
+        e2e.wait_until(both_iconic, e2e.DEFAULT_TIMEOUT, "both windows iconified")
+        self.assertEqual(e2e.search_visible("^%s$|^%s$" % (e2e.DRIVER_TITLE, e2e.MAIN_TITLE)),
+                         [])
 
     def test_driver_view_ignores_keys_and_the_right_button(self):
         program = e2e.start_program(self)

@@ -104,6 +104,33 @@ TEST(CommandLineTest, OptionsTheDemoRunsWith) {
     }
 }
 
+TEST(CommandLineTest, TheXOptionsTheDemoActsOnAreNoted) {
+    struct Case {
+        std::vector<std::string> arguments;
+        const char* display;
+        const char* geometry;
+        bool iconic;
+    };
+    const Case cases[] = {
+        {{}, "", "", false},
+        {{"-display", ":7"}, ":7", "", false},
+        {{"-geometry", "300x200+10+10"}, "", "300x200+10+10", false},
+        {{"-geometry", "-0-0", "-iconic"}, "", "-0-0", true},
+        {{"-sync", "-iconic", "--seed", "1", "-display", "host:1.0", "-geometry", "50x60"},
+         "host:1.0",
+         "50x60",
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(joined(c.arguments));
+        const DemoCommandLine parsed = parse(c.arguments);
+        ASSERT_EQ(parsed.action, CommandLineAction::run) << parsed.error;
+        EXPECT_EQ(parsed.options.x_display, c.display);
+        EXPECT_EQ(parsed.options.geometry, c.geometry);
+        EXPECT_EQ(parsed.options.iconic, c.iconic);
+    }
+}
+
 TEST(CommandLineTest, HelpAndVersionPrintAndEndWithStatusZero) {
     struct Case {
         std::vector<std::string> arguments;
@@ -170,6 +197,9 @@ TEST(CommandLineTest, BadUsageIsOneLineNamingItWithTheHintAndStatusTwo) {
         {{"-display"}, "-display needs a value"},
         {{"--seed", "1", "-geometry"}, "-geometry needs a value"},
         {{"-display", ":1", "--fog"}, "'--fog'"},
+        {{"-geometry", "big"}, "-geometry needs WIDTHxHEIGHT, +X+Y or both, not 'big'"},
+        {{"-geometry", "300x"}, "'300x'"},
+        {{"-geometry", "+10"}, "'+10'"},
         {{"--no-such-option", "--help"}, "'--no-such-option'"},
     };
     for (const Case& c : cases) {
