@@ -30,7 +30,7 @@ ensure_packages() {
 # What building and running the demo needs. Configuring finds every tool's
 # libraries, so the snapshot tool's libwebp-dev (its clips) is here too.
 RUN_PACKAGES=(g++ cmake ninja-build pkg-config
-    libgl1-mesa-dev libglu1-mesa-dev freeglut3-dev libgl1-mesa-dri
+    libgl1-mesa-dev libglu1-mesa-dev freeglut3-dev libgl1-mesa-dri libgles-dev
     libpng-dev libwebp-dev libfreetype-dev fonts-dejavu-core
     xvfb xauth x11-utils x11-apps imagemagick)
 

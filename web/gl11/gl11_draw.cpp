@@ -1,0 +1,1071 @@
+// Immediate mode and the fixed-function pipeline as generated shaders.
+// glBegin/glEnd collects vertices with the current normal, colour and
+// texture coordinate; glEnd uploads them once into a streaming buffer and
+// draws them with the shader variant the enabled state asks for. Quads and
+// polygons become triangles in the order Mesa's own decomposition uses, so
+// smooth shading across them interpolates along the same diagonals.
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "web/gl11/gl11_context.h"
+
+namespace dv {
+namespace {
+
+// Where the attributes sit in a Vertex; the shaders name the same locations.
+enum Attribute : GLuint { A_POSITION = 0, A_NORMAL = 1, A_COLOR = 2, A_TEXCOORD = 3 };
+
+constexpr GLsizeiptr STREAM_BYTES = 4 << 20;
+
+// The shader variant's bits.
+namespace key {
+constexpr std::uint64_t LIGHTING = 1ull << 0;
+constexpr int LIGHT_ON = 1;          // 8 bits
+constexpr int LIGHT_POSITIONAL = 9;  // 8 bits
+constexpr int LIGHT_SPOT = 17;       // 8 bits
+constexpr std::uint64_t NORMALIZE = 1ull << 25;
+constexpr std::uint64_t LOCAL_VIEWER = 1ull << 26;
+constexpr std::uint64_t FOG = 1ull << 27;
+constexpr int FOG_MODE = 28;  // 2 bits
+constexpr std::uint64_t TEXTURE = 1ull << 30;
+constexpr int ENV_MODE = 31;  // 2 bits
+constexpr std::uint64_t TEXTURE_RGB = 1ull << 33;
+constexpr std::uint64_t GEN_S = 1ull << 34;
+constexpr std::uint64_t GEN_S_EYE = 1ull << 35;
+constexpr std::uint64_t GEN_T = 1ull << 36;
+constexpr std::uint64_t GEN_T_EYE = 1ull << 37;
+constexpr std::uint64_t FLAT = 1ull << 38;
+constexpr std::uint64_t ALPHA_TEST = 1ull << 39;
+constexpr int ALPHA_FUNC = 40;  // 3 bits
+constexpr int PIXEL_MODE = 43;  // 2 bits
+}  // namespace key
+
+bool test(std::uint64_t k, std::uint64_t bit) {
+    return (k & bit) != 0;
+}
+
+int field(std::uint64_t k, int shift, int bits) {
+    return static_cast<int>((k >> shift) & ((1ull << bits) - 1));
+}
+
+int env_index(GLenum mode) {
+    switch (mode) {
+        case GL_DECAL:
+            return 1;
+        case GL_REPLACE:
+            return 2;
+        case GL_BLEND:
+            return 3;
+        default:
+            return 0;
+    }
+}
+
+int fog_index(GLenum mode) {
+    return mode == GL_LINEAR ? 0 : (mode == GL_EXP2 ? 2 : 1);
+}
+
+bool texture_complete(const Context::TextureInfo& t) {
+    const bool needs_mipmaps = t.min_filter != GL_NEAREST && t.min_filter != GL_LINEAR;
+    return t.has_image && (!needs_mipmaps || t.has_mipmaps);
+}
+
+std::uint64_t variant_key(const Context& c, PixelMode pixels) {
+    const ServerState& s = c.s;
+    const Enables& e = s.enables;
+    std::uint64_t k = 0;
+    // Mesa draws bitmaps and pixel rectangles unfogged, whatever the fog.
+    if (e.fog && pixels == PixelMode::geometry) {
+        k |= key::FOG | static_cast<std::uint64_t>(fog_index(s.fog.mode)) << key::FOG_MODE;
+    }
+    if (e.alpha_test) {
+        k |= key::ALPHA_TEST | static_cast<std::uint64_t>(s.color_buffer.alpha_func - GL_NEVER)
+                                   << key::ALPHA_FUNC;
+    }
+    if (pixels != PixelMode::geometry) {
+        return k | static_cast<std::uint64_t>(pixels) << key::PIXEL_MODE;
+    }
+    if (e.lighting) {
+        k |= key::LIGHTING;
+        for (int i = 0; i < MAX_LIGHTS; ++i) {
+            if (!e.light[i]) {
+                continue;
+            }
+            const Light& l = s.lighting.lights[i];
+            k |= 1ull << (key::LIGHT_ON + i);
+            if (l.position[3] != 0) {
+                k |= 1ull << (key::LIGHT_POSITIONAL + i);
+                if (l.spot_cutoff != 180) {
+                    k |= 1ull << (key::LIGHT_SPOT + i);
+                }
+            }
+        }
+        if (e.normalize) {
+            k |= key::NORMALIZE;
+        }
+        if (s.lighting.local_viewer) {
+            k |= key::LOCAL_VIEWER;
+        }
+    }
+    if (e.texture_2d) {
+        const auto found = c.textures.find(s.texture.binding);
+        if (found != c.textures.end() && texture_complete(found->second)) {
+            k |= key::TEXTURE | static_cast<std::uint64_t>(env_index(s.texture.env_mode))
+                                    << key::ENV_MODE;
+            if (found->second.base_format == GL_RGB) {
+                k |= key::TEXTURE_RGB;
+            }
+            if (e.gen_s) {
+                k |= key::GEN_S | (s.texture.gen_mode[0] == GL_EYE_LINEAR ? key::GEN_S_EYE : 0);
+            }
+            if (e.gen_t) {
+                k |= key::GEN_T | (s.texture.gen_mode[1] == GL_EYE_LINEAR ? key::GEN_T_EYE : 0);
+            }
+        }
+    }
+    if (s.lighting.shade_model == GL_FLAT) {
+        k |= key::FLAT;
+    }
+    return k;
+}
+
+// ---------------------------------------------------------------- shader text
+
+const char* glsl_version() {
+    // Mesa's desktop contexts take GLSL ES 3.00 too, so one text serves both.
+    return "#version 300 es\n";
+}
+
+std::string light_term(int i, bool positional, bool spot, bool local_viewer) {
+    const std::string n = std::to_string(i);
+    std::string s = "    {\n";
+    if (positional) {
+        s += "        vec3 to_light = u_light_position[" + n + "].xyz - eye.xyz;\n";
+        s += "        float dist = length(to_light);\n";
+        s += "        vec3 l = to_light / dist;\n";
+        s += "        float att = 1.0 / (u_light_attenuation[" + n + "].x + u_light_attenuation[" +
+             n + "].y * dist + u_light_attenuation[" + n + "].z * dist * dist);\n";
+        if (spot) {
+            s +=
+                "        float cos_spot = dot(-l, normalize(u_light_spot_direction[" + n + "]));\n";
+            s += "        att *= cos_spot >= u_light_spot[" + n +
+                 "].y ? pow(max(cos_spot, 0.0), u_light_spot[" + n + "].x) : 0.0;\n";
+        }
+    } else {
+        s += "        vec3 l = normalize(u_light_position[" + n + "].xyz);\n";
+        s += "        float att = 1.0;\n";
+    }
+    s += local_viewer ? "        vec3 h = normalize(l + normalize(-eye.xyz));\n"
+                      : "        vec3 h = normalize(l + vec3(0.0, 0.0, 1.0));\n";
+    s += "        float n_dot_l = dot(n, l);\n";
+    s += "        float n_dot_h = max(dot(n, h), 0.0);\n";
+    s += "        float spec = n_dot_l > 0.0 ? (u_material_shininess == 0.0 ? 1.0 : pow(n_dot_h, "
+         "u_material_shininess)) : 0.0;\n";
+    s += "        lit += att * (u_light_ambient[" + n +
+         "].rgb * u_material_ambient.rgb + max(n_dot_l, 0.0) * "
+         "u_light_diffuse[" +
+         n + "].rgb * u_material_diffuse.rgb + spec * u_light_specular[" + n +
+         "].rgb * u_material_specular.rgb);\n";
+    s += "    }\n";
+    return s;
+}
+
+std::string vertex_source(std::uint64_t k) {
+    const bool pixels = field(k, key::PIXEL_MODE, 2) != 0;
+    const bool lighting = test(k, key::LIGHTING);
+    const bool fog = test(k, key::FOG);
+    const bool gen_eye = test(k, key::GEN_S_EYE) || test(k, key::GEN_T_EYE);
+    bool any_positional = false;
+    for (int i = 0; i < MAX_LIGHTS; ++i) {
+        any_positional = any_positional || test(k, 1ull << (key::LIGHT_POSITIONAL + i));
+    }
+    const bool need_eye =
+        fog || gen_eye || (lighting && (any_positional || test(k, key::LOCAL_VIEWER)));
+
+    std::string s = glsl_version();
+    s += "precision highp float;\n"
+         "layout(location = 0) in vec4 a_position;\n"
+         "layout(location = 1) in vec3 a_normal;\n"
+         "layout(location = 2) in vec4 a_color;\n"
+         "layout(location = 3) in vec2 a_texcoord;\n"
+         "uniform mat4 u_mvp;\n"
+         "uniform mat4 u_modelview;\n"
+         "uniform mat3 u_normal_matrix;\n"
+         "uniform mat4 u_texture_matrix;\n"
+         "uniform vec4 u_light_ambient[8];\n"
+         "uniform vec4 u_light_diffuse[8];\n"
+         "uniform vec4 u_light_specular[8];\n"
+         "uniform vec4 u_light_position[8];\n"
+         "uniform vec3 u_light_spot_direction[8];\n"
+         "uniform vec2 u_light_spot[8];\n"
+         "uniform vec3 u_light_attenuation[8];\n"
+         "uniform vec4 u_material_ambient;\n"
+         "uniform vec4 u_material_diffuse;\n"
+         "uniform vec4 u_material_specular;\n"
+         "uniform vec4 u_material_emission;\n"
+         "uniform float u_material_shininess;\n"
+         "uniform vec4 u_model_ambient;\n"
+         "uniform vec4 u_gen_s;\n"
+         "uniform vec4 u_gen_t;\n"
+         "uniform float u_pixel_fog;\n";
+    s += test(k, key::FLAT) ? "flat out vec4 v_color;\n" : "out vec4 v_color;\n";
+    s += "out vec2 v_texcoord;\nout float v_fog;\nvoid main() {\n    gl_PointSize = 1.0;\n";
+    if (pixels) {
+        s += "    gl_Position = a_position;\n"
+             "    v_color = a_color;\n"
+             "    v_texcoord = a_texcoord;\n"
+             "    v_fog = u_pixel_fog;\n}\n";
+        return s;
+    }
+    s += "    gl_Position = u_mvp * a_position;\n";
+    if (need_eye) {
+        s += "    vec4 eye = u_modelview * a_position;\n";
+    }
+    if (lighting) {
+        s += "    vec3 n = u_normal_matrix * a_normal;\n";
+        if (test(k, key::NORMALIZE)) {
+            s += "    n = normalize(n);\n";
+        }
+        s += "    vec3 lit = u_material_emission.rgb + u_material_ambient.rgb * "
+             "u_model_ambient.rgb;\n";
+        for (int i = 0; i < MAX_LIGHTS; ++i) {
+            if (test(k, 1ull << (key::LIGHT_ON + i))) {
+                s += light_term(i, test(k, 1ull << (key::LIGHT_POSITIONAL + i)),
+                                test(k, 1ull << (key::LIGHT_SPOT + i)), test(k, key::LOCAL_VIEWER));
+            }
+        }
+        s += "    v_color = clamp(vec4(lit, u_material_diffuse.a), 0.0, 1.0);\n";
+    } else {
+        s += "    v_color = clamp(a_color, 0.0, 1.0);\n";
+    }
+    if (test(k, key::TEXTURE)) {
+        s += "    vec4 tc = vec4(a_texcoord, 0.0, 1.0);\n";
+        if (test(k, key::GEN_S)) {
+            s += test(k, key::GEN_S_EYE) ? "    tc.s = dot(u_gen_s, eye);\n"
+                                         : "    tc.s = dot(u_gen_s, a_position);\n";
+        }
+        if (test(k, key::GEN_T)) {
+            s += test(k, key::GEN_T_EYE) ? "    tc.t = dot(u_gen_t, eye);\n"
+                                         : "    tc.t = dot(u_gen_t, a_position);\n";
+        }
+        s += "    tc = u_texture_matrix * tc;\n    v_texcoord = tc.st / tc.q;\n";
+    } else {
+        s += "    v_texcoord = a_texcoord;\n";
+    }
+    s += fog ? "    v_fog = abs(eye.z);\n" : "    v_fog = 0.0;\n";
+    s += "}\n";
+    return s;
+}
+
+std::string fragment_source(std::uint64_t k) {
+    const int pixels = field(k, key::PIXEL_MODE, 2);
+    std::string s = glsl_version();
+    s += "precision highp float;\n"
+         "uniform highp sampler2D u_sampler;\n"
+         "uniform vec4 u_env_color;\n"
+         "uniform vec4 u_fog_color;\n"
+         "uniform vec3 u_fog_params;\n"
+         "uniform float u_alpha_ref;\n"
+         "uniform float u_pixel_depth;\n";
+    s += test(k, key::FLAT) ? "flat in vec4 v_color;\n" : "in vec4 v_color;\n";
+    s += "in vec2 v_texcoord;\nin float v_fog;\nout vec4 o_color;\nvoid main() {\n"
+         "    vec4 c = v_color;\n";
+    if (pixels == static_cast<int>(PixelMode::bitmap)) {
+        s += "    if (texelFetch(u_sampler, ivec2(v_texcoord), 0).r < 0.5) discard;\n";
+    } else if (pixels == static_cast<int>(PixelMode::image)) {
+        s += "    c = texelFetch(u_sampler, ivec2(v_texcoord), 0);\n";
+    } else if (test(k, key::TEXTURE)) {
+        const bool rgb = test(k, key::TEXTURE_RGB);
+        s += "    vec4 t = texture(u_sampler, v_texcoord);\n";
+        switch (field(k, key::ENV_MODE, 2)) {
+            case 0:  // modulate
+                s += rgb ? "    c.rgb *= t.rgb;\n" : "    c *= t;\n";
+                break;
+            case 1:  // decal
+                s += rgb ? "    c.rgb = t.rgb;\n" : "    c.rgb = mix(c.rgb, t.rgb, t.a);\n";
+                break;
+            case 2:  // replace
+                s += rgb ? "    c.rgb = t.rgb;\n" : "    c = t;\n";
+                break;
+            default:  // blend
+                s += "    c.rgb = mix(c.rgb, u_env_color.rgb, t.rgb);\n";
+                s += rgb ? "" : "    c.a *= t.a;\n";
+                break;
+        }
+    }
+    if (test(k, key::FOG)) {
+        switch (field(k, key::FOG_MODE, 2)) {
+            case 0:
+                s +=
+                    "    float f = (u_fog_params.z - v_fog) / (u_fog_params.z - u_fog_params.y);\n";
+                break;
+            case 1:
+                s += "    float f = exp(-u_fog_params.x * v_fog);\n";
+                break;
+            default:
+                s += "    float f = exp(-(u_fog_params.x * v_fog) * (u_fog_params.x * v_fog));\n";
+                break;
+        }
+        s += "    c.rgb = mix(u_fog_color.rgb, c.rgb, clamp(f, 0.0, 1.0));\n";
+    }
+    if (test(k, key::ALPHA_TEST)) {
+        static const char* const passes[8] = {"false",
+                                              "c.a < u_alpha_ref",
+                                              "c.a == u_alpha_ref",
+                                              "c.a <= u_alpha_ref",
+                                              "c.a > u_alpha_ref",
+                                              "c.a != u_alpha_ref",
+                                              "c.a >= u_alpha_ref",
+                                              "true"};
+        s += std::string("    if (!(") + passes[field(k, key::ALPHA_FUNC, 3)] + ")) discard;\n";
+    }
+    if (pixels != 0) {
+        s += "    gl_FragDepth = u_pixel_depth;\n";
+    }
+    s += "    o_color = c;\n}\n";
+    return s;
+}
+
+GLuint compile(GLenum type, const std::string& source) {
+    const GLuint shader = glCreateShader(type);
+    const char* text = source.c_str();
+    glShaderSource(shader, 1, &text, nullptr);
+    glCompileShader(shader);
+    GLint ok = GL_FALSE;
+    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+    if (ok != GL_TRUE) {
+        char log[2048];
+        glGetShaderInfoLog(shader, sizeof log, nullptr, log);
+        std::fprintf(stderr, "dravelle GL layer: a shader does not compile: %s\n%s", log,
+                     source.c_str());
+    }
+    return shader;
+}
+
+Program make_program(std::uint64_t k) {
+    Program p;
+    p.name = glCreateProgram();
+    const GLuint vs = compile(GL_VERTEX_SHADER, vertex_source(k));
+    const GLuint fs = compile(GL_FRAGMENT_SHADER, fragment_source(k));
+    glAttachShader(p.name, vs);
+    glAttachShader(p.name, fs);
+    glLinkProgram(p.name);
+    glDeleteShader(vs);
+    glDeleteShader(fs);
+    GLint ok = GL_FALSE;
+    glGetProgramiv(p.name, GL_LINK_STATUS, &ok);
+    if (ok != GL_TRUE) {
+        char log[2048];
+        glGetProgramInfoLog(p.name, sizeof log, nullptr, log);
+        std::fprintf(stderr, "dravelle GL layer: a shader does not link: %s\n", log);
+    }
+    auto at = [&p](const char* name) { return glGetUniformLocation(p.name, name); };
+    p.mvp = at("u_mvp");
+    p.modelview = at("u_modelview");
+    p.normal_matrix = at("u_normal_matrix");
+    p.texture_matrix = at("u_texture_matrix");
+    p.light_ambient = at("u_light_ambient");
+    p.light_diffuse = at("u_light_diffuse");
+    p.light_specular = at("u_light_specular");
+    p.light_position = at("u_light_position");
+    p.light_spot_direction = at("u_light_spot_direction");
+    p.light_spot = at("u_light_spot");
+    p.light_attenuation = at("u_light_attenuation");
+    p.material_ambient = at("u_material_ambient");
+    p.material_diffuse = at("u_material_diffuse");
+    p.material_specular = at("u_material_specular");
+    p.material_emission = at("u_material_emission");
+    p.material_shininess = at("u_material_shininess");
+    p.model_ambient = at("u_model_ambient");
+    p.gen_s = at("u_gen_s");
+    p.gen_t = at("u_gen_t");
+    p.fog_color = at("u_fog_color");
+    p.fog_params = at("u_fog_params");
+    p.alpha_ref = at("u_alpha_ref");
+    p.env_color = at("u_env_color");
+    p.sampler = at("u_sampler");
+    p.pixel_depth = at("u_pixel_depth");
+    p.pixel_fog = at("u_pixel_fog");
+    glUseProgram(p.name);
+    glUniform1i(p.sampler, 0);
+    return p;
+}
+
+void refresh_matrices(Context& c) {
+    if (c.mvp_stale) {
+        c.mvp = multiply(c.projection.back(), c.modelview.back());
+        c.mvp_stale = false;
+    }
+    if (c.normal_matrix_stale) {
+        Mat4 inverse;
+        if (!invert(c.modelview.back(), &inverse)) {
+            inverse = identity_matrix();
+        }
+        // The inverse's transpose, upper 3 x 3, column-major.
+        for (int col = 0; col < 3; ++col) {
+            for (int row = 0; row < 3; ++row) {
+                c.normal_matrix[3 * col + row] = inverse.m[4 * row + col];
+            }
+        }
+        c.normal_matrix_stale = false;
+    }
+}
+
+// Sends the program what changed since it last drew.
+void upload_uniforms(Context& c, Program& p) {
+    const ServerState& s = c.s;
+    auto stale = [&c, &p](UniformGroup g) {
+        if (p.uploaded[g] == c.serial[g] && c.serial[g] != 0) {
+            return false;
+        }
+        p.uploaded[g] = c.serial[g];
+        return true;
+    };
+    if (stale(U_MATRICES)) {
+        refresh_matrices(c);
+        glUniformMatrix4fv(p.mvp, 1, GL_FALSE, c.mvp.m);
+        glUniformMatrix4fv(p.modelview, 1, GL_FALSE, c.modelview.back().m);
+        glUniformMatrix3fv(p.normal_matrix, 1, GL_FALSE, c.normal_matrix);
+    }
+    if (stale(U_TEXTURE_MATRIX)) {
+        glUniformMatrix4fv(p.texture_matrix, 1, GL_FALSE, c.texture_matrix.back().m);
+    }
+    if (stale(U_LIGHTS)) {
+        float ambient[4 * MAX_LIGHTS], diffuse[4 * MAX_LIGHTS], specular[4 * MAX_LIGHTS],
+            position[4 * MAX_LIGHTS], direction[3 * MAX_LIGHTS], spot[2 * MAX_LIGHTS],
+            attenuation[3 * MAX_LIGHTS];
+        for (int i = 0; i < MAX_LIGHTS; ++i) {
+            const Light& l = s.lighting.lights[i];
+            std::memcpy(ambient + 4 * i, l.ambient.data(), 16);
+            std::memcpy(diffuse + 4 * i, l.diffuse.data(), 16);
+            std::memcpy(specular + 4 * i, l.specular.data(), 16);
+            std::memcpy(position + 4 * i, l.position.data(), 16);
+            std::memcpy(direction + 3 * i, l.spot_direction.data(), 12);
+            spot[2 * i] = l.spot_exponent;
+            spot[2 * i + 1] = std::cos(l.spot_cutoff * static_cast<float>(M_PI / 180.0));
+            std::memcpy(attenuation + 3 * i, l.attenuation, 12);
+        }
+        glUniform4fv(p.light_ambient, MAX_LIGHTS, ambient);
+        glUniform4fv(p.light_diffuse, MAX_LIGHTS, diffuse);
+        glUniform4fv(p.light_specular, MAX_LIGHTS, specular);
+        glUniform4fv(p.light_position, MAX_LIGHTS, position);
+        glUniform3fv(p.light_spot_direction, MAX_LIGHTS, direction);
+        glUniform2fv(p.light_spot, MAX_LIGHTS, spot);
+        glUniform3fv(p.light_attenuation, MAX_LIGHTS, attenuation);
+    }
+    if (stale(U_MATERIAL)) {
+        const Material& m = s.lighting.front;
+        glUniform4fv(p.material_ambient, 1, m.ambient.data());
+        glUniform4fv(p.material_diffuse, 1, m.diffuse.data());
+        glUniform4fv(p.material_specular, 1, m.specular.data());
+        glUniform4fv(p.material_emission, 1, m.emission.data());
+        glUniform1f(p.material_shininess, m.shininess);
+        glUniform4fv(p.model_ambient, 1, s.lighting.model_ambient.data());
+    }
+    if (stale(U_TEXGEN)) {
+        const TextureState& t = s.texture;
+        glUniform4fv(p.gen_s, 1,
+                     (t.gen_mode[0] == GL_EYE_LINEAR ? t.eye_plane[0] : t.object_plane[0]).data());
+        glUniform4fv(p.gen_t, 1,
+                     (t.gen_mode[1] == GL_EYE_LINEAR ? t.eye_plane[1] : t.object_plane[1]).data());
+    }
+    if (stale(U_FOG)) {
+        glUniform4fv(p.fog_color, 1, s.fog.color.data());
+        glUniform3f(p.fog_params, s.fog.density, s.fog.start, s.fog.end);
+    }
+    if (stale(U_MISC)) {
+        glUniform1f(p.alpha_ref, s.color_buffer.alpha_ref);
+        glUniform4fv(p.env_color, 1, s.texture.env_color.data());
+    }
+}
+
+void set_vertex_layout() {
+    const GLsizei stride = sizeof(Vertex);
+    glVertexAttribPointer(A_POSITION, 4, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(offsetof(Vertex, position)));
+    glVertexAttribPointer(A_NORMAL, 3, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(offsetof(Vertex, normal)));
+    glVertexAttribPointer(A_COLOR, 4, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(offsetof(Vertex, color)));
+    glVertexAttribPointer(A_TEXCOORD, 2, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(offsetof(Vertex, texcoord)));
+    for (GLuint a : {A_POSITION, A_NORMAL, A_COLOR, A_TEXCOORD}) {
+        glEnableVertexAttribArray(a);
+    }
+}
+
+// GL 1.1's primitive as one ES can draw, into `out`; the ES primitive.
+GLenum expand(GLenum mode, bool flat, const Vertex* v, GLsizei count, std::vector<Vertex>& out) {
+    out.clear();
+    switch (mode) {
+        case GL_QUADS: {
+            // Smooth shading interpolates across the 0-2 diagonal as Mesa's
+            // split does; flat shading takes the quad's last vertex, so both
+            // triangles end on it.
+            static constexpr int SMOOTH_SPLIT[6] = {0, 1, 2, 0, 2, 3};
+            static constexpr int FLAT_SPLIT[6] = {0, 1, 3, 1, 2, 3};
+            const int* split = flat ? FLAT_SPLIT : SMOOTH_SPLIT;
+            for (GLsizei i = 0; i + 3 < count; i += 4) {
+                for (int j = 0; j < 6; ++j) {
+                    out.push_back(v[i + split[j]]);
+                }
+            }
+            return GL_TRIANGLES;
+        }
+        case GL_POLYGON:
+            // (i + 1, i + 2, 0): the first vertex last, so flat shading takes it.
+            for (GLsizei i = 0; i + 2 < count; ++i) {
+                out.push_back(v[i + 1]);
+                out.push_back(v[i + 2]);
+                out.push_back(v[0]);
+            }
+            return GL_TRIANGLES;
+        case GL_QUAD_STRIP:
+            out.assign(v, v + (count & ~1));
+            return GL_TRIANGLE_STRIP;
+        default:
+            out.assign(v, v + count);
+            return mode;
+    }
+}
+
+}  // namespace
+
+void prepare_es(Context& c) {
+    if (c.es_ready) {
+        return;
+    }
+    c.es_ready = true;
+    glGenBuffers(1, &c.stream_buffer);
+    glGenVertexArrays(1, &c.stream_vertex_array);
+    glBindVertexArray(c.stream_vertex_array);
+    glBindBuffer(GL_ARRAY_BUFFER, c.stream_buffer);
+    c.stream_size = STREAM_BYTES;
+    glBufferData(GL_ARRAY_BUFFER, c.stream_size, nullptr, GL_STREAM_DRAW);
+    set_vertex_layout();
+    glGenTextures(1, &c.pixel_texture);
+    glBindTexture(GL_TEXTURE_2D, c.pixel_texture);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glBindTexture(GL_TEXTURE_2D, c.s.texture.binding);
+    for (auto& v : c.serial) {
+        if (v == 0) {
+            c.touch(static_cast<UniformGroup>(&v - c.serial));
+        }
+    }
+}
+
+namespace {
+
+void use_variant(Context& c, PixelMode pixels) {
+    prepare_es(c);
+    const std::uint64_t k = variant_key(c, pixels);
+    auto found = c.programs.find(k);
+    if (found == c.programs.end()) {
+        found = c.programs.emplace(k, make_program(k)).first;
+        c.bound_key = k;
+    } else if (c.bound_key != k) {
+        glUseProgram(found->second.name);
+        c.bound_key = k;
+    }
+    upload_uniforms(c, found->second);
+}
+
+Program& bound_program(Context& c) {
+    return c.programs.find(c.bound_key)->second;
+}
+
+// Copies vertices into the streaming buffer; the index of the first.
+GLint stream(Context& c, const Vertex* v, GLsizei count) {
+    const GLsizeiptr bytes = static_cast<GLsizeiptr>(count) * sizeof(Vertex);
+    glBindVertexArray(c.stream_vertex_array);
+    glBindBuffer(GL_ARRAY_BUFFER, c.stream_buffer);
+    if (c.stream_used + bytes > c.stream_size) {
+        // Fresh storage: the draws still reading the old go on undisturbed.
+        while (c.stream_size < bytes) {
+            c.stream_size *= 2;
+        }
+        glBufferData(GL_ARRAY_BUFFER, c.stream_size, nullptr, GL_STREAM_DRAW);
+        c.stream_used = 0;
+    }
+#ifdef __EMSCRIPTEN__
+    glBufferSubData(GL_ARRAY_BUFFER, c.stream_used, bytes, v);
+#else
+    void* target = glMapBufferRange(
+        GL_ARRAY_BUFFER, c.stream_used, bytes,
+        GL_MAP_WRITE_BIT | GL_MAP_INVALIDATE_RANGE_BIT | GL_MAP_UNSYNCHRONIZED_BIT);
+    std::memcpy(target, v, static_cast<std::size_t>(bytes));
+    glUnmapBuffer(GL_ARRAY_BUFFER);
+#endif
+    const GLint first = static_cast<GLint>(c.stream_used / static_cast<GLsizeiptr>(sizeof(Vertex)));
+    c.stream_used += bytes;
+    return first;
+}
+
+}  // namespace
+
+void draw_vertices(Context& c, GLenum gl_mode, const Vertex* vertices, GLsizei count) {
+    const GLenum primitive =
+        expand(gl_mode, c.s.lighting.shade_model == GL_FLAT, vertices, count, c.expanded);
+    if (c.expanded.empty()) {
+        return;
+    }
+    use_variant(c, PixelMode::geometry);
+    const GLint first = stream(c, c.expanded.data(), static_cast<GLsizei>(c.expanded.size()));
+    glDrawArrays(primitive, first, static_cast<GLsizei>(c.expanded.size()));
+}
+
+void draw_list_range(Context& c, DisplayList& list, const ListDraw& draw) {
+    use_variant(c, PixelMode::geometry);
+    glBindVertexArray(list.vertex_array);
+    const CurrentState& now = c.s.current;
+    if (draw.normal_from_current) {
+        glDisableVertexAttribArray(A_NORMAL);
+        glVertexAttrib4f(A_NORMAL, now.normal[0], now.normal[1], now.normal[2], 0);
+    }
+    if (draw.color_from_current) {
+        glDisableVertexAttribArray(A_COLOR);
+        glVertexAttrib4fv(A_COLOR, now.color.data());
+    }
+    if (draw.texcoord_from_current) {
+        glDisableVertexAttribArray(A_TEXCOORD);
+        glVertexAttrib4f(A_TEXCOORD, now.texcoord[0], now.texcoord[1], 0, 1);
+    }
+    glDrawArrays(draw.primitive, draw.first, draw.count);
+    if (draw.normal_from_current) {
+        glEnableVertexAttribArray(A_NORMAL);
+    }
+    if (draw.color_from_current) {
+        glEnableVertexAttribArray(A_COLOR);
+    }
+    if (draw.texcoord_from_current) {
+        glEnableVertexAttribArray(A_TEXCOORD);
+    }
+    CurrentState& cur = c.s.current;
+    if (draw.sets_normal) {
+        std::memcpy(cur.normal, draw.last_normal, sizeof cur.normal);
+    }
+    if (draw.sets_color) {
+        cur.color = draw.last_color;
+    }
+    if (draw.sets_texcoord) {
+        std::memcpy(cur.texcoord, draw.last_texcoord, sizeof cur.texcoord);
+    }
+}
+
+void upload_list(Context& c, DisplayList& list) {
+    if (list.vertices.empty()) {
+        return;
+    }
+    prepare_es(c);
+    glGenBuffers(1, &list.buffer);
+    glGenVertexArrays(1, &list.vertex_array);
+    glBindVertexArray(list.vertex_array);
+    glBindBuffer(GL_ARRAY_BUFFER, list.buffer);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(list.vertices.size() * sizeof(Vertex)),
+                 list.vertices.data(), GL_STATIC_DRAW);
+    set_vertex_layout();
+    list.vertices.clear();
+    list.vertices.shrink_to_fit();
+}
+
+GLenum expand_into_list(GLenum mode, bool flat, const Vertex* v, GLsizei count, DisplayList& list,
+                        GLint* first, GLsizei* expanded_count) {
+    std::vector<Vertex> out;
+    const GLenum primitive = expand(mode, flat, v, count, out);
+    *first = static_cast<GLint>(list.vertices.size());
+    *expanded_count = static_cast<GLsizei>(out.size());
+    list.vertices.insert(list.vertices.end(), out.begin(), out.end());
+    return primitive;
+}
+
+// A window-aligned rectangle of pixel fragments at the raster position's
+// depth: the bitmap's set bits or the image's pixels, with the pixel texture
+// already holding them.
+void draw_pixel_quad(Context& c, PixelMode mode, float x, float y, float width, float height,
+                     GLsizei texture_width, GLsizei texture_height) {
+    const GLint* vp = c.s.viewport.viewport;
+    if (vp[2] <= 0 || vp[3] <= 0) {
+        return;
+    }
+    auto ndc_x = [vp](float wx) { return (wx - static_cast<float>(vp[0])) * 2.0f / vp[2] - 1.0f; };
+    auto ndc_y = [vp](float wy) { return (wy - static_cast<float>(vp[1])) * 2.0f / vp[3] - 1.0f; };
+    const RasterState& r = c.s.current.raster;
+    Vertex corners[4];
+    const float xs[4] = {x, x + width, x + width, x};
+    const float ys[4] = {y, y, y + height, y + height};
+    const float ss[4] = {0, static_cast<float>(texture_width), static_cast<float>(texture_width),
+                         0};
+    const float ts[4] = {0, 0, static_cast<float>(texture_height),
+                         static_cast<float>(texture_height)};
+    for (int i = 0; i < 4; ++i) {
+        Vertex& v = corners[i];
+        v.position[0] = ndc_x(xs[i]);
+        v.position[1] = ndc_y(ys[i]);
+        v.position[2] = 0;
+        v.position[3] = 1;
+        v.normal[0] = v.normal[1] = 0;
+        v.normal[2] = 1;
+        std::memcpy(v.color, r.color.data(), sizeof v.color);
+        v.texcoord[0] = ss[i];
+        v.texcoord[1] = ts[i];
+    }
+    use_variant(c, mode);
+    Program& p = bound_program(c);
+    glUniform1f(p.pixel_depth, r.window[2]);
+    glUniform1f(p.pixel_fog, r.distance);
+    const Vertex strip[4] = {corners[0], corners[1], corners[3], corners[2]};
+    const GLint first = stream(c, strip, 4);
+    glDrawArrays(GL_TRIANGLE_STRIP, first, 4);
+}
+
+}  // namespace dv
+
+using dv::Context;
+using dv::current;
+
+namespace {
+
+// While inside glBegin/glEnd no context can change, so the vertex calls skip
+// the lookup.
+Context* inside_context = nullptr;
+
+Context& attribute_context() {
+    return inside_context != nullptr ? *inside_context : current();
+}
+
+// Where an attribute call lands: the list's own tracking while compiling
+// (GL_COMPILE leaves the current values alone), the current values when run.
+void set_normal(float x, float y, float z) {
+    Context& c = attribute_context();
+    if (dv::compiling(c)) {
+        dv::Recording& r = *c.recording;
+        r.normal[0] = x;
+        r.normal[1] = y;
+        r.normal[2] = z;
+        r.normal_set = true;
+        if (!c.inside_begin) {
+            c.recording->list->calls.push_back([x, y, z]() { set_normal(x, y, z); });
+        }
+        if (r.mode == GL_COMPILE) {
+            return;
+        }
+    }
+    float* n = c.s.current.normal;
+    n[0] = x;
+    n[1] = y;
+    n[2] = z;
+}
+
+void set_color(float r, float g, float b, float a) {
+    Context& c = attribute_context();
+    if (dv::compiling(c)) {
+        dv::Recording& rec = *c.recording;
+        rec.color = {r, g, b, a};
+        rec.color_set = true;
+        if (!c.inside_begin) {
+            c.recording->list->calls.push_back([r, g, b, a]() { set_color(r, g, b, a); });
+        }
+        if (rec.mode == GL_COMPILE) {
+            return;
+        }
+    }
+    c.s.current.color = {r, g, b, a};
+}
+
+void set_texcoord(float s, float t) {
+    Context& c = attribute_context();
+    if (dv::compiling(c)) {
+        dv::Recording& r = *c.recording;
+        r.texcoord[0] = s;
+        r.texcoord[1] = t;
+        r.texcoord_set = true;
+        if (!c.inside_begin) {
+            c.recording->list->calls.push_back([s, t]() { set_texcoord(s, t); });
+        }
+        if (r.mode == GL_COMPILE) {
+            return;
+        }
+    }
+    c.s.current.texcoord[0] = s;
+    c.s.current.texcoord[1] = t;
+}
+
+void add_vertex(float x, float y, float z, float w) {
+    Context& c = attribute_context();
+    if (!c.inside_begin) {
+        return;  // a vertex outside glBegin/glEnd draws nothing
+    }
+    dv::Vertex v;
+    v.position[0] = x;
+    v.position[1] = y;
+    v.position[2] = z;
+    v.position[3] = w;
+    if (dv::compiling(c)) {
+        const dv::Recording& r = *c.recording;
+        std::memcpy(v.normal, r.normal, sizeof v.normal);
+        std::memcpy(v.color, r.color.data(), sizeof v.color);
+        std::memcpy(v.texcoord, r.texcoord, sizeof v.texcoord);
+    } else {
+        const dv::CurrentState& cur = c.s.current;
+        std::memcpy(v.normal, cur.normal, sizeof v.normal);
+        std::memcpy(v.color, cur.color.data(), sizeof v.color);
+        std::memcpy(v.texcoord, cur.texcoord, sizeof v.texcoord);
+    }
+    c.pending.push_back(v);
+}
+
+}  // namespace
+
+extern "C" {
+
+void dvglBegin(GLenum mode) {
+    Context& c = current();
+    if (c.inside_begin) {
+        c.set_error(GL_INVALID_OPERATION);
+        return;
+    }
+    if (mode > GL_POLYGON) {
+        c.set_error(GL_INVALID_ENUM);
+        return;
+    }
+    c.inside_begin = true;
+    c.begin_mode = mode;
+    c.pending.clear();
+    inside_context = &c;
+}
+
+void dvglEnd(void) {
+    Context& c = current();
+    if (!c.inside_begin) {
+        c.set_error(GL_INVALID_OPERATION);
+        return;
+    }
+    c.inside_begin = false;
+    inside_context = nullptr;
+    const GLsizei count = static_cast<GLsizei>(c.pending.size());
+    if (dv::compiling(c)) {
+        dv::Recording& r = *c.recording;
+        dv::ListDraw draw{};
+        draw.gl_mode = c.begin_mode;
+        draw.primitive =
+            dv::expand_into_list(c.begin_mode, c.s.lighting.shade_model == GL_FLAT,
+                                 c.pending.data(), count, *r.list, &draw.first, &draw.count);
+        draw.normal_from_current = !r.normal_set;
+        draw.color_from_current = !r.color_set;
+        draw.texcoord_from_current = !r.texcoord_set;
+        draw.sets_normal = r.normal_set;
+        draw.sets_color = r.color_set;
+        draw.sets_texcoord = r.texcoord_set;
+        std::memcpy(draw.last_normal, r.normal, sizeof draw.last_normal);
+        draw.last_color = r.color;
+        std::memcpy(draw.last_texcoord, r.texcoord, sizeof draw.last_texcoord);
+        if (draw.count > 0) {
+            dv::DisplayList* list = r.list.get();
+            r.list->calls.push_back(
+                [list, draw]() { dv::draw_list_range(current(), *list, draw); });
+        }
+        if (r.mode == GL_COMPILE) {
+            return;
+        }
+    }
+    dv::draw_vertices(c, c.begin_mode, c.pending.data(), count);
+}
+
+void dvglVertex2i(GLint x, GLint y) {
+    add_vertex(static_cast<float>(x), static_cast<float>(y), 0, 1);
+}
+void dvglVertex2f(GLfloat x, GLfloat y) {
+    add_vertex(x, y, 0, 1);
+}
+void dvglVertex3i(GLint x, GLint y, GLint z) {
+    add_vertex(static_cast<float>(x), static_cast<float>(y), static_cast<float>(z), 1);
+}
+void dvglVertex3f(GLfloat x, GLfloat y, GLfloat z) {
+    add_vertex(x, y, z, 1);
+}
+void dvglVertex3d(GLdouble x, GLdouble y, GLdouble z) {
+    add_vertex(static_cast<float>(x), static_cast<float>(y), static_cast<float>(z), 1);
+}
+void dvglVertex3fv(const GLfloat* v) {
+    add_vertex(v[0], v[1], v[2], 1);
+}
+void dvglVertex4f(GLfloat x, GLfloat y, GLfloat z, GLfloat w) {
+    add_vertex(x, y, z, w);
+}
+void dvglNormal3f(GLfloat x, GLfloat y, GLfloat z) {
+    set_normal(x, y, z);
+}
+void dvglNormal3d(GLdouble x, GLdouble y, GLdouble z) {
+    set_normal(static_cast<float>(x), static_cast<float>(y), static_cast<float>(z));
+}
+void dvglNormal3fv(const GLfloat* v) {
+    set_normal(v[0], v[1], v[2]);
+}
+void dvglColor3f(GLfloat r, GLfloat g, GLfloat b) {
+    set_color(r, g, b, 1);
+}
+void dvglColor3fv(const GLfloat* v) {
+    set_color(v[0], v[1], v[2], 1);
+}
+void dvglColor3ub(GLubyte r, GLubyte g, GLubyte b) {
+    set_color(r / 255.0f, g / 255.0f, b / 255.0f, 1);
+}
+void dvglColor4f(GLfloat r, GLfloat g, GLfloat b, GLfloat a) {
+    set_color(r, g, b, a);
+}
+void dvglColor4fv(const GLfloat* v) {
+    set_color(v[0], v[1], v[2], v[3]);
+}
+void dvglTexCoord2f(GLfloat s, GLfloat t) {
+    set_texcoord(s, t);
+}
+void dvglTexCoord2d(GLdouble s, GLdouble t) {
+    set_texcoord(static_cast<float>(s), static_cast<float>(t));
+}
+void dvglTexCoord2fv(const GLfloat* v) {
+    set_texcoord(v[0], v[1]);
+}
+
+void dvglRectf(GLfloat x1, GLfloat y1, GLfloat x2, GLfloat y2) {
+    dvglBegin(GL_QUADS);
+    dvglVertex2f(x1, y1);
+    dvglVertex2f(x2, y1);
+    dvglVertex2f(x2, y2);
+    dvglVertex2f(x1, y2);
+    dvglEnd();
+}
+
+// ---------------------------------------------------------------- textures, passed on
+
+void dvglGenTextures(GLsizei n, GLuint* textures) {
+    current();
+    glGenTextures(n, textures);
+}
+
+void dvglDeleteTextures(GLsizei n, const GLuint* textures) {
+    Context& c = current();
+    for (GLsizei i = 0; i < n; ++i) {
+        c.textures.erase(textures[i]);
+        if (textures[i] == c.s.texture.binding) {
+            c.s.texture.binding = 0;
+        }
+    }
+    glDeleteTextures(n, textures);
+}
+
+GLboolean dvglIsTexture(GLuint texture) {
+    current();
+    return glIsTexture(texture);
+}
+
+void dvglBindTexture(GLenum target, GLuint texture) {
+    Context& c = current();
+    if (dv::compiling(c) && dv::record(c, [=]() { dvglBindTexture(target, texture); })) {
+        return;
+    }
+    c.s.texture.binding = texture;
+    c.textures.emplace(texture, Context::TextureInfo{});
+    glBindTexture(target, texture);
+}
+
+void dvglTexParameteri(GLenum target, GLenum pname, GLint param) {
+    Context& c = current();
+    if (dv::compiling(c) && dv::record(c, [=]() { dvglTexParameteri(target, pname, param); })) {
+        return;
+    }
+    if (pname == GL_TEXTURE_MIN_FILTER) {
+        c.textures[c.s.texture.binding].min_filter = param;
+    }
+    // ES has no border colour: GL_CLAMP samples as the edge does.
+    glTexParameteri(target, pname, param == GL_CLAMP ? GL_CLAMP_TO_EDGE : param);
+}
+
+}  // extern "C"
+
+namespace {
+
+GLenum base_format_of(GLint internal_format) {
+    switch (internal_format) {
+        case 3:
+        case GL_RGB:
+            return GL_RGB;
+        case 1:
+        case GL_LUMINANCE:
+            return GL_LUMINANCE;
+        case 2:
+        case GL_LUMINANCE_ALPHA:
+            return GL_LUMINANCE_ALPHA;
+        case GL_ALPHA:
+            return GL_ALPHA;
+        default:
+            return GL_RGBA;
+    }
+}
+
+// Bytes a rectangle of client pixels takes under the unpack alignment.
+std::size_t image_bytes(const Context& c, GLsizei width, GLsizei height, GLenum format) {
+    const int components = format == GL_RGBA              ? 4
+                           : format == GL_RGB             ? 3
+                           : format == GL_LUMINANCE_ALPHA ? 2
+                                                          : 1;
+    const int row_pixels = c.unpack_row_length > 0 ? c.unpack_row_length : width;
+    const std::size_t a = static_cast<std::size_t>(c.unpack_alignment);
+    const std::size_t row = (static_cast<std::size_t>(row_pixels) * components + a - 1) / a * a;
+    return row * static_cast<std::size_t>(height + c.unpack_skip_rows) +
+           static_cast<std::size_t>(c.unpack_skip_pixels * components);
+}
+
+}  // namespace
+
+extern "C" {
+
+void dvglTexImage2D(GLenum target, GLint level, GLint internal_format, GLsizei width,
+                    GLsizei height, GLint border, GLenum format, GLenum type,
+                    const GLvoid* pixels) {
+    Context& c = current();
+    if (dv::compiling(c)) {
+        std::shared_ptr<std::vector<unsigned char>> copy;
+        if (pixels != nullptr) {
+            const auto* bytes = static_cast<const unsigned char*>(pixels);
+            copy = std::make_shared<std::vector<unsigned char>>(
+                bytes, bytes + image_bytes(c, width, height, format));
+        }
+        if (dv::record(c, [=]() {
+                dvglTexImage2D(target, level, internal_format, width, height, border, format, type,
+                               copy ? copy->data() : nullptr);
+            })) {
+            return;
+        }
+    }
+    Context::TextureInfo& info = c.textures[c.s.texture.binding];
+    if (level == 0) {
+        info.base_format = base_format_of(internal_format);
+        info.has_image = width > 0 && height > 0;
+    } else {
+        info.has_mipmaps = true;
+    }
+    // ES takes the client's format as the texture's own.
+    glTexImage2D(target, level, static_cast<GLint>(format), width, height, 0, format, type, pixels);
+}
+
+void dvglTexSubImage2D(GLenum target, GLint level, GLint x, GLint y, GLsizei width, GLsizei height,
+                       GLenum format, GLenum type, const GLvoid* pixels) {
+    Context& c = current();
+    if (dv::compiling(c)) {
+        const auto* bytes = static_cast<const unsigned char*>(pixels);
+        auto copy = std::make_shared<std::vector<unsigned char>>(
+            bytes, bytes + image_bytes(c, width, height, format));
+        if (dv::record(c, [=]() {
+                dvglTexSubImage2D(target, level, x, y, width, height, format, type, copy->data());
+            })) {
+            return;
+        }
+    }
+    glTexSubImage2D(target, level, x, y, width, height, format, type, pixels);
+}
+
+}  // extern "C"
