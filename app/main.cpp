@@ -12,6 +12,7 @@
 #include "app/picture_folder.h"
 #include "app/replay/race_session.h"
 #include "app/startup.h"
+#include "app/window_identity.h"
 #include "app/x_errors.h"
 #include "app/x_options.h"
 #include "render/scene_passes.h"
@@ -60,6 +61,7 @@ int main(int argc, char** argv) {
                        : apply_window_geometry(options.geometry, MAIN_WINDOW_GEOMETRY,
                                                glutGet(GLUT_SCREEN_WIDTH),
                                                glutGet(GLUT_SCREEN_HEIGHT)));
+    name_windows();
     if (options.iconic) {
         iconify_windows();
     }

@@ -102,6 +102,34 @@ def xprop(window_id, *properties):
                           check=True).stdout
 
 
+def wm_class(window_id):
+    """The (instance, class) pair of a window's WM_CLASS, or None."""
+    match = re.search(r'= "([^"]*)", "([^"]*)"', xprop(window_id, "WM_CLASS"))
+    return (match.group(1), match.group(2)) if match else None
+
+
+def window_icons(window_id):
+    """The icons of a window's _NET_WM_ICON: {size: [0xAARRGGBB, ...]}, rows
+    top first, for square icons. Raises AssertionError when the property is
+    missing or not whole icons."""
+    out = xprop(window_id, "-notype", "-f", "_NET_WM_ICON", "32c", "_NET_WM_ICON")
+    if "=" not in out:
+        raise AssertionError("no _NET_WM_ICON: %r" % out)
+    values = [int(v) for v in out.split("=", 1)[1].replace(",", " ").split()]
+    icons = {}
+    i = 0
+    while i < len(values):
+        if i + 2 > len(values):
+            raise AssertionError("an icon cut short at %d" % i)
+        width, height = values[i], values[i + 1]
+        pixels = values[i + 2:i + 2 + width * height]
+        if width != height or width < 1 or len(pixels) != width * height:
+            raise AssertionError("not a whole square icon at %d: %d x %d" % (i, width, height))
+        icons[width] = pixels
+        i += 2 + width * height
+    return icons
+
+
 def wm_state(window_id):
     """The ICCCM state a window manager gave the window ("Normal", "Iconic"),
     or None before it has given one."""

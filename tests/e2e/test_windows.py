@@ -25,6 +25,23 @@ class WindowsTest(unittest.TestCase):
                 self.assertEqual(e2e.window_geometry(ids[0]), geometry)
         self.assertTrue(program.running())
 
+    def test_windows_carry_the_programs_class_and_icon(self):
+        program = e2e.start_program(self)
+        for window in (program.driver_window, program.main_window):
+            with self.subTest(window=window):
+                # The program's name, and the class a desktop entry names;
+                # set just after freeglut shows the window.
+                e2e.wait_until(lambda: e2e.wm_class(window), e2e.DEFAULT_TIMEOUT, "WM_CLASS")
+                self.assertEqual(e2e.wm_class(window), ("dravelle", "Dravelle"))
+                icons = e2e.window_icons(window)
+                # The sizes a taskbar and a window list ask for.
+                for size in (16, 32, 48):
+                    self.assertIn(size, icons)
+                for size, pixels in icons.items():
+                    # Transparent corners round the tile, an opaque middle.
+                    self.assertEqual(pixels[0] >> 24, 0, size)
+                    self.assertEqual(pixels[(size // 2) * size + size // 2] >> 24, 255, size)
+
     def test_geometry_sizes_and_places_the_main_window(self):
         screen_width, screen_height = e2e.screen_size()
         cases = [

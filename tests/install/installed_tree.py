@@ -131,6 +131,36 @@ class TreeChecks:
                 self.assertEqual(demo.wait_exit(), 0)
                 self.assertEqual(os.listdir(elsewhere), [], "the demo wrote into its folder")
 
+    def assert_windows_carry_the_entrys_class_and_the_installed_icon(self):
+        """Both windows of the installed demo carry the class the desktop
+        entry's StartupWMClass names and, at each size that is also
+        installed in the icon theme, exactly that icon."""
+        entry = os.path.join(self.prefix, "share", "applications", "dravelle.desktop")
+        with open(entry) as f:
+            keys = dict(line.rstrip("\n").split("=", 1) for line in f if "=" in line)
+        with tempfile.TemporaryDirectory(prefix="dravelle-elsewhere-") as elsewhere:
+            with e2e.Dravelle(self.program("dravelle"), elsewhere) as demo:
+                demo.wait_windows(timeout=20)
+                for window in (demo.driver_window, demo.main_window):
+                    # Set just after freeglut shows the window.
+                    e2e.wait_until(lambda: e2e.wm_class(window), e2e.DEFAULT_TIMEOUT,
+                                   "WM_CLASS")
+                    self.assertEqual(e2e.wm_class(window),
+                                     (os.path.basename(keys["Exec"]), keys["StartupWMClass"]))
+                    icons = e2e.window_icons(window)
+                    compared = 0
+                    for size in ICON_SIZES:
+                        if size not in icons:
+                            continue
+                        path = os.path.join(self.prefix, "share", "icons", "hicolor",
+                                            "%dx%d" % (size, size), "apps", "dravelle.png")
+                        with Image.open(path) as png:
+                            expected = [a << 24 | r << 16 | g << 8 | b
+                                        for r, g, b, a in png.convert("RGBA").getdata()]
+                        self.assertEqual(icons[size], expected, "the %d-pixel icon" % size)
+                        compared += 1
+                    self.assertGreaterEqual(compared, 3, sorted(icons))
+
     def assert_working_folder_pictures_come_first(self):
         """A folder holding a picture file of its own is used instead of the
         installed pictures: a spoilt info.rgb there ends the demo, naming it,

@@ -173,6 +173,9 @@ class InstallTreeTest(unittest.TestCase, tree.TreeChecks):
     def test_demo_runs_from_an_unrelated_folder(self):
         self.assert_demo_runs_from_elsewhere("installed")
 
+    def test_windows_carry_the_entrys_class_and_the_installed_icon(self):
+        self.assert_windows_carry_the_entrys_class_and_the_installed_icon()
+
     def test_pictures_in_the_working_folder_come_first(self):
         self.assert_working_folder_pictures_come_first()
 
