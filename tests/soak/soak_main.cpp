@@ -6,11 +6,16 @@
 // growing once every combination of toggles has been drawn.
 //
 //   soak_tests PICTURES_DIR [--seconds S] [--min-frames N] [--verbose]
+//   soak_tests PICTURES_DIR --reload-cycles N [--verbose]
 //   soak_tests PICTURES_DIR --big-picture-cycles N [--verbose]
 //
-// The second form runs only the big-picture phase: "gravel1.rgb" replaced by
-// a 4096-square picture and back N times with the track textured in both
-// windows, failing when resident memory keeps growing with the cycles.
+// The second form runs only the reload phase: every picture replaced and put
+// back N times with everything on in both windows, failing when memory grows
+// with the cycles; the third only the big-picture phase: "gravel1.rgb"
+// replaced by a 4096-square picture and back N times with the track textured
+// in both windows, failing when resident memory keeps growing with the
+// cycles. Both count cycles, not seconds, so a machine's load cannot change
+// how many reloads a leak has to show in.
 //
 // The pictures are copied to a temporary folder, the run's working
 // directory, so replacing them leaves the build's own files alone.
@@ -80,9 +85,11 @@ constexpr unsigned int STALL_ABORT_SECONDS = 30;
 // variants, vertex and bin buffers) keep growing in steps of about 1 MiB at
 // ever longer intervals, levelling off near +3.5 MiB of heap after some 7000
 // frames here; every allocation made after the warm-up and still live at the
-// end is the driver's. So the growth is the median of the last
-// SETTLED_SAMPLES readings against the warm-up, within a few MiB: a leaked
-// texture or picture per frame is megabytes within seconds.
+// end is the driver's. So the growth is the median of the first
+// SETTLED_SAMPLES readings after the warm-up, taken at fixed step numbers
+// whatever the machine's load, against the warm-up, within a few MiB: a
+// leaked texture or picture per frame is megabytes within seconds. Leaks per
+// reload are left to the reload phase, which counts many more reloads.
 constexpr long RSS_ALLOWANCE_KIB = 12 * 1024;
 constexpr long HEAP_ALLOWANCE_KIB = 6 * 1024;
 constexpr std::size_t SETTLED_SAMPLES = 3;
@@ -125,6 +132,7 @@ struct Options {
     std::filesystem::path pictures;
     double seconds = DEFAULT_SECONDS;
     long min_frames = DEFAULT_MIN_FRAMES;
+    long reload_cycles = 0;       // nonzero: the reload phase only
     long big_picture_cycles = 0;  // nonzero: the big-picture phase only
     bool verbose = false;         // every memory reading, not only the first and last
 };
@@ -186,6 +194,8 @@ Options parse_options(int argc, char** argv) {
             options.seconds = std::atof(argv[i + 1]);
         } else if (name == "--min-frames") {
             options.min_frames = std::atol(argv[i + 1]);
+        } else if (name == "--reload-cycles") {
+            options.reload_cycles = std::atol(argv[i + 1]);
         } else if (name == "--big-picture-cycles") {
             options.big_picture_cycles = std::atol(argv[i + 1]);
         } else {
@@ -368,6 +378,17 @@ long resident_kib() {
     return resident * (sysconf(_SC_PAGESIZE) / 1024);
 }
 
+// Resident memory once the C library has handed its free heap back. Big
+// pictures' buffers come and go in sizes round glibc's moving mmap
+// threshold, so freed ones may stay in the heap for a while, a step of up to
+// half a big texture at a cycle that depends on the driver's timing (earlier
+// or later when the passes are flushed one by one); trimmed, only what is
+// still in use counts.
+long resident_after_trim_kib() {
+    malloc_trim(0);
+    return resident_kib();
+}
+
 long heap_in_use_kib() {
     const struct mallinfo2 info = mallinfo2();
     return static_cast<long>((info.uordblks + info.hblkhd) / 1024);
@@ -435,7 +456,7 @@ Sample sample() {
     for (int i = 0; i < SETTLE_LOOPS; ++i) {
         run_loop();
     }
-    const Sample s = {resident_kib(), heap_in_use_kib(), live_objects(driver_window),
+    const Sample s = {resident_after_trim_kib(), heap_in_use_kib(), live_objects(driver_window),
                       live_objects(main_window)};
     set_features(features);
     return s;
@@ -452,17 +473,6 @@ constexpr int BIG_SIDE = 4096;
 constexpr const char* BIG_PICTURE_FILE = "gravel1.rgb";
 constexpr long BIG_WARM_CYCLES = 3;
 constexpr long BIG_ALLOWANCE_KIB = std::int64_t{BIG_SIDE} * BIG_SIDE * 4 / 1024 / 2;
-
-// Resident memory once the C library has handed its free heap back. The big
-// pictures' buffers come and go in sizes round glibc's moving mmap
-// threshold, so freed ones may stay in the heap for a while, a step of up to
-// half a big texture at a cycle that depends on the driver's timing (earlier
-// or later when the passes are flushed one by one); trimmed, only what is
-// still in use counts.
-long resident_after_trim_kib() {
-    malloc_trim(0);
-    return resident_kib();
-}
 
 // A picture unlike the original at every pixel, cheap to make.
 std::vector<unsigned char> big_picture() {
@@ -532,6 +542,99 @@ void run_big_picture_cycles(long cycles, bool verbose) {
     std::fprintf(stderr, "soak: passed\n");
 }
 
+// ---- Reloads counted in cycles ---------------------------------------------
+
+// Each cycle replaces every picture (its colours inverted in odd cycles, a
+// quarter of it in even ones) and then puts the originals back, with every
+// feature on: each window reads each picture it shows twice a cycle, the
+// main window the information picture too. Memory is read after every
+// cycle, once the C library has handed its free heap back, and judged at
+// fixed cycle numbers: the median of three readings after the warm cycles
+// (which fill the driver's caches) against the median of the last three.
+// Between readings the driver moves by steps of up to 3 MiB that come and go
+// over a few cycles; a picture kept per reload adds at least 200 KiB a cycle
+// (the smallest pictures, 128 square, in both windows), 6.8 MiB over the 34
+// cycles judged by default, and the information picture 1.1 MiB a cycle.
+constexpr long RELOAD_WARM_CYCLES = 4;
+constexpr long RELOAD_JUDGED_READINGS = 3;
+constexpr long RELOAD_ALLOWANCE_KIB = 4096;
+
+struct Reading {
+    long rss_kib;
+    long heap_kib;
+};
+
+// The medians of readings [first, first + RELOAD_JUDGED_READINGS).
+Reading median_reading(const std::vector<Reading>& readings, std::size_t first) {
+    std::vector<long> rss, heap;
+    for (std::size_t i = first; i < first + RELOAD_JUDGED_READINGS; ++i) {
+        rss.push_back(readings[i].rss_kib);
+        heap.push_back(readings[i].heap_kib);
+    }
+    std::sort(rss.begin(), rss.end());
+    std::sort(heap.begin(), heap.end());
+    return {rss[rss.size() / 2], heap[heap.size() / 2]};
+}
+
+void run_reload_cycles(long cycles, bool verbose) {
+    if (cycles < RELOAD_WARM_CYCLES + 2 * RELOAD_JUDGED_READINGS) {
+        fail("--reload-cycles needs at least " +
+             std::to_string(RELOAD_WARM_CYCLES + 2 * RELOAD_JUDGED_READINGS));
+    }
+    set_features({1, 1, 1, 1, 1, 1, 1, 1});
+    restore_pictures();
+    for (int i = 0; i < SETTLE_LOOPS; ++i) {
+        run_loop();
+    }
+    std::vector<Reading> readings;  // readings[c - 1]: after cycle c
+    readings.reserve(static_cast<std::size_t>(cycles));
+    for (long cycle = 1; cycle <= cycles; ++cycle) {
+        const long frames_before = std::min(driver_record.frames, main_record.frames);
+        for (PictureVariants& picture : pictures) {
+            picture.next = cycle % 2 == 1 ? 1 : 2;
+            replace_picture(picture);
+        }
+        for (int i = 0; i < SETTLE_LOOPS; ++i) {
+            run_loop();
+        }
+        restore_pictures();
+        for (int i = 0; i < SETTLE_LOOPS; ++i) {
+            run_loop();
+        }
+        // Each window drew both the replaced and the original pictures.
+        if (std::min(driver_record.frames, main_record.frames) < frames_before + 2) {
+            fail("a window was not redrawn in reload cycle " + std::to_string(cycle));
+        }
+        readings.push_back({resident_after_trim_kib(), heap_in_use_kib()});
+        if (verbose) {
+            std::fprintf(stderr, "soak: reload cycle %3ld: resident %7ld KiB, heap %7ld KiB\n",
+                         cycle, readings.back().rss_kib, readings.back().heap_kib);
+        }
+    }
+    const std::size_t last_first = readings.size() - RELOAD_JUDGED_READINGS;
+    const Reading warm = median_reading(readings, RELOAD_WARM_CYCLES - 1);
+    const Reading end = median_reading(readings, last_first);
+    const long rss_growth = end.rss_kib - warm.rss_kib;
+    const long heap_growth = end.heap_kib - warm.heap_kib;
+    const std::string span = "cycles " + std::to_string(RELOAD_WARM_CYCLES) + "-" +
+                             std::to_string(RELOAD_WARM_CYCLES + RELOAD_JUDGED_READINGS - 1) +
+                             " to " + std::to_string(last_first + 1) + "-" + std::to_string(cycles);
+    std::fprintf(stderr,
+                 "soak: %ld reload cycles of all %zu pictures, %s: resident %ld to %ld KiB "
+                 "(%+ld), heap in use %ld to %ld KiB (%+ld)\n",
+                 cycles, pictures.size(), span.c_str(), warm.rss_kib, end.rss_kib, rss_growth,
+                 warm.heap_kib, end.heap_kib, heap_growth);
+    if (CHECK_MEMORY && rss_growth > RELOAD_ALLOWANCE_KIB) {
+        fail("resident memory grew by " + std::to_string(rss_growth) + " KiB over reload " + span +
+             " (allowed " + std::to_string(RELOAD_ALLOWANCE_KIB) + ")");
+    }
+    if (CHECK_MEMORY && heap_growth > RELOAD_ALLOWANCE_KIB) {
+        fail("heap in use grew by " + std::to_string(heap_growth) + " KiB over reload " + span +
+             " (allowed " + std::to_string(RELOAD_ALLOWANCE_KIB) + ")");
+    }
+    std::fprintf(stderr, "soak: passed\n");
+}
+
 // ---- The schedule ---------------------------------------------------------
 
 // Which toggle the Gray code flips at step `step` (1-based): the lowest set
@@ -596,15 +699,15 @@ void run_step(long step, Counters& counters) {
     }
 }
 
-// The median of the last SETTLED_SAMPLES readings (of all, if fewer).
+// The median of the first SETTLED_SAMPLES readings (of all, if fewer).
 long settled(std::vector<long> readings) {
     if (readings.empty()) {
         return 0;
     }
     const std::size_t keep = std::min(readings.size(), SETTLED_SAMPLES);
-    std::vector<long> last(readings.end() - static_cast<std::ptrdiff_t>(keep), readings.end());
-    std::sort(last.begin(), last.end());
-    return last[keep / 2];
+    std::vector<long> first(readings.begin(), readings.begin() + static_cast<std::ptrdiff_t>(keep));
+    std::sort(first.begin(), first.end());
+    return first[keep / 2];
 }
 
 void report_sample(const char* when, const Sample& s) {
@@ -635,6 +738,10 @@ int main(int argc, char** argv) {
     for (int window : {driver_window, main_window}) {
         glutSetWindow(window);
         glutDisplayFunc(checked_display);
+    }
+    if (options.reload_cycles > 0) {
+        run_reload_cycles(options.reload_cycles, options.verbose);
+        return 0;
     }
     if (options.big_picture_cycles > 0) {
         run_big_picture_cycles(options.big_picture_cycles, options.verbose);
@@ -668,7 +775,8 @@ int main(int argc, char** argv) {
     report_sample("warmed up", warm);
 
     // The soak proper, read every SAMPLE_EVERY steps while time remains, at
-    // least once. Everything has been loaded by now, so memory no longer
+    // least SETTLED_SAMPLES times; those first readings are judged, the rest
+    // only reported. Everything has been loaded by now, so memory no longer
     // depends on which toggles are on.
     Sample peak = warm;
     std::vector<long> rss_readings, heap_readings;
@@ -699,9 +807,11 @@ int main(int argc, char** argv) {
                  counters.resets, counters.replacements);
     std::fprintf(stderr,
                  "soak: after the warm-up: resident %+ld KiB settled (peak %+ld), heap in use "
-                 "%+ld KiB settled (peak %+ld), over %zu readings\n",
+                 "%+ld KiB settled (peak %+ld), judged at steps %ld to %ld of %zu readings\n",
                  rss_growth, peak.rss_kib - warm.rss_kib, heap_growth,
-                 peak.heap_kib - warm.heap_kib, rss_readings.size());
+                 peak.heap_kib - warm.heap_kib, STEPS_PER_CYCLE + SAMPLE_EVERY,
+                 STEPS_PER_CYCLE + SAMPLE_EVERY * static_cast<long>(SETTLED_SAMPLES),
+                 rss_readings.size());
 
     if (frames < options.min_frames) {
         fail("only " + std::to_string(frames) + " frames in a window, fewer than " +
