@@ -71,6 +71,11 @@ protected:
         // The sizes the program opens them with, for the tests that follow.
         resize(main_window, 600, 400);
         resize(driver_window, 300, 300);
+        // A frame of each at that size: the driver resizes a window's
+        // buffers as it draws there after the resize.
+        for (int window : {main_window, driver_window}) {
+            display_and_read(window, [] {});
+        }
         reset_race_globals();
         reset_race();
     }
