@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <string>
 
+#include "base/exit_status.h"
+
 // What the options ask for. Empty paths mean the option was not given.
 struct DemoOptions {
     bool seed_given = false;
@@ -42,9 +44,6 @@ DemoCommandLine parse_demo_command_line(int argc, const char* const* argv);
 // `err`. True with `status` set when the program should end there.
 bool report_command_line(const DemoCommandLine& parsed, std::FILE* out, std::FILE* err,
                          int& status);
-
-// Exit status of a bad command line, or of a named file that cannot be used.
-constexpr int EXIT_USAGE = 2;
 
 extern const char DEMO_USAGE[];
 // "dravelle VERSION", the project's version as CMake knows it.

@@ -1,12 +1,10 @@
 #include "app/display.h"
 
-#include <GL/glu.h>
-#include <GL/glut.h>
-
 #include "app/cameras.h"
 #include "app/glut_seam.h"
 #include "app/overlays.h"
 #include "app/shell_state.h"
+#include "gfx/glut_api.h"
 #include "render/scene_passes.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // Display and reshape callbacks shared by both windows.
 #pragma once
 
-#include <GL/gl.h>
+#include "gfx/gl_api.h"
 
 // Perspective of both windows: vertical field of view in degrees, near and far.
 constexpr double FIELD_OF_VIEW = 60.0;

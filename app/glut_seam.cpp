@@ -1,8 +1,7 @@
 #include "app/glut_seam.h"
 
-#include <GL/glut.h>
-
-#include "image/process_exit.h"
+#include "base/process_exit.h"
+#include "gfx/glut_api.h"
 
 void post_redisplay() {
     glutPostRedisplay();

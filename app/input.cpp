@@ -1,11 +1,10 @@
 #include "app/input.h"
 
-#include <GL/glut.h>
-
 #include <cstdio>
 
 #include "app/glut_seam.h"
 #include "app/shell_state.h"
+#include "gfx/glut_api.h"
 #include "sim/car_state.h"
 #include "sim/debug_mode.h"
 

@@ -1,7 +1,6 @@
 // Entry point: the command line, GLUT, the start state, the two windows and
 // their callbacks, the pop-up menu and the shadow projection; then the main
 // loop.
-#include <GL/glut.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -15,6 +14,7 @@
 #include "app/window_identity.h"
 #include "app/x_errors.h"
 #include "app/x_options.h"
+#include "gfx/glut_api.h"
 #include "render/scene_passes.h"
 #include "sim/random.h"
 

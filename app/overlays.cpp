@@ -1,7 +1,5 @@
 #include "app/overlays.h"
 
-#include <GL/gl.h>
-
 #include <array>
 #include <cmath>
 #include <cstdint>
@@ -10,7 +8,8 @@
 #include <vector>
 
 #include "app/shell_state.h"
-#include "render/context_resources.h"
+#include "gfx/context_registry.h"
+#include "gfx/gl_api.h"
 #include "render/picture_file.h"
 #include "sim/car_state.h"
 
@@ -183,27 +182,14 @@ constexpr const char* INFO_FILE = "info.rgb";
 // The information picture as each window last read it, kept in memory and
 // checked against its file like the textures.
 struct KeptInfoPicture {
-    explicit KeptInfoPicture(const void* owner) : context(owner), picture(INFO_FILE) {}
+    KeptInfoPicture() : picture(INFO_FILE) {}
     ~KeptInfoPicture() { std::free(pixels.pixels); }
     KeptInfoPicture(const KeptInfoPicture&) = delete;
     KeptInfoPicture& operator=(const KeptInfoPicture&) = delete;
 
-    const void* context;
     WatchedPicture picture;
     PictureRead pixels;
 };
-
-KeptInfoPicture& info_picture_of_current_context() {
-    static std::vector<std::unique_ptr<KeptInfoPicture>> kept;
-    const void* context = current_gl_context();
-    for (const auto& info : kept) {
-        if (info->context == context) {
-            return *info;
-        }
-    }
-    kept.push_back(std::make_unique<KeptInfoPicture>(context));
-    return *kept.back();
-}
 
 }  // namespace
 
@@ -248,7 +234,7 @@ void draw_info_screen() {
     }
     glDisable(GL_FOG);  // the picture is never fogged; the scene turns fog on again
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    KeptInfoPicture& info = info_picture_of_current_context();
+    KeptInfoPicture& info = per_context<KeptInfoPicture>();
     PictureRead fresh;
     if (info.picture.refresh(&fresh)) {
         std::free(info.pixels.pixels);

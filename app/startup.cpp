@@ -1,13 +1,12 @@
 #include "app/startup.h"
 
-#include <GL/glut.h>
-
 #include "app/display.h"
 #include "app/input.h"
 #include "app/menu.h"
 #include "app/menu_window.h"
 #include "app/replay/race_session.h"
 #include "app/shell_state.h"
+#include "gfx/glut_api.h"
 #include "sim/car_state.h"
 
 namespace {

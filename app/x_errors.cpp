@@ -1,7 +1,5 @@
 #include "app/x_errors.h"
 
-#include <GL/freeglut.h>
-#include <GL/glx.h>
 #include <X11/Xlib.h>
 
 #include <cerrno>
@@ -9,11 +7,12 @@
 #include <initializer_list>
 
 #include "app/shell_state.h"
-#include "image/process_exit.h"
+#include "base/exit_status.h"
+#include "base/process_exit.h"
+#include "gfx/gl_context.h"
+#include "gfx/glut_api.h"
 
 namespace {
-
-constexpr int X_FAILURE_STATUS = 1;
 
 // A protocol error: after a window is destroyed from outside, the next
 // drawing or buffer swap on it fails with BadDrawable or BadWindow.
@@ -24,14 +23,14 @@ int on_x_error(Display* display, XErrorEvent* error) {
                  "%s: X error %s (request %d.%d): a window was closed from outside or the "
                  "display cannot serve it; ending\n",
                  program_invocation_short_name, text, error->request_code, error->minor_code);
-    end_process_now(X_FAILURE_STATUS);
+    end_process_now(EXIT_FAILED);
 }
 
 // The connection itself is gone (the server ended or dropped the client).
 int on_x_io_error(Display* display) {
     std::fprintf(stderr, "%s: lost the connection to the X display %s; ending\n",
                  program_invocation_short_name, DisplayString(display));
-    end_process_now(X_FAILURE_STATUS);
+    end_process_now(EXIT_FAILED);
 }
 
 // A window GLUT reports hidden: unmapped, by a window manager iconifying it
@@ -43,7 +42,7 @@ int on_x_io_error(Display* display) {
 struct HiddenWindow {
     bool hidden = false;
     Display* display = nullptr;
-    GLXDrawable window = None;
+    Window window = None;
 };
 HiddenWindow hidden_windows[2];  // the driver window's, the main window's
 constexpr unsigned int HIDDEN_CHECK_MS = 250;
@@ -72,8 +71,8 @@ void on_window_status(int state) {
     if (state != GLUT_HIDDEN) {
         return;
     }
-    hidden.display = glXGetCurrentDisplay();
-    hidden.window = glXGetCurrentDrawable();
+    hidden.display = current_x_display();
+    hidden.window = current_x_drawable();
     if (hidden.display == nullptr || hidden.window == None) {
         return;
     }

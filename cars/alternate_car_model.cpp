@@ -1,13 +1,12 @@
 // The coupe's draw: its pieces in order, group by group.
-#include <GL/gl.h>
-#include <GL/glut.h>
 
 #include "cars/alternate_car_tables.h"
 #include "cars/car_geometry.h"
 #include "cars/car_lists.h"
 #include "cars/car_materials.h"
 #include "cars/car_models.h"
-#include "cars/view_culling.h"
+#include "gfx/glut_api.h"
+#include "gfx/view_culling.h"
 
 const std::vector<ShadedVertex>& flank_triangles() {
     static const std::vector<ShadedVertex> triangles = tessellate_outline(FLANK, SIDE_VIEW);
@@ -36,18 +35,18 @@ const std::vector<ShadedVertex>& tail_corner_triangles() {
 
 namespace {
 
-constexpr Point3 UP = {0, 1, 0};
-constexpr Point3 WINDSCREEN_PILLAR_NORMAL = {-1, 1, 1};
-constexpr Point3 SIDEWAYS_UP_NORMAL = {0, 1, 1};  // door and rear pillars, side windows
-constexpr Point3 REAR_WINDOW_NORMAL = {1, 1, 0};
-constexpr Point3 COUPE_WINDSCREEN_NORMAL = {-1, 1, 0};
+constexpr Vertex UP = {0, 1, 0};
+constexpr Vertex WINDSCREEN_PILLAR_NORMAL = {-1, 1, 1};
+constexpr Vertex SIDEWAYS_UP_NORMAL = {0, 1, 1};  // door and rear pillars, side windows
+constexpr Vertex REAR_WINDOW_NORMAL = {1, 1, 0};
+constexpr Vertex COUPE_WINDSCREEN_NORMAL = {-1, 1, 0};
 
 // The right side's copy of a left side's normal.
-constexpr Point3 right(Point3 n) {
+constexpr Vertex right(Vertex n) {
     return {n.x, n.y, -n.z};
 }
 
-void draw_stretched_cube(Point3 centre, Point3 stretch, GLdouble edge) {
+void draw_stretched_cube(Vertex centre, Vertex stretch, GLdouble edge) {
     glPushMatrix();
     glTranslatef(centre.x, centre.y, centre.z);
     glScalef(stretch.x, stretch.y, stretch.z);
@@ -66,10 +65,10 @@ void AlternateCarModel::draw(int paint, float curve_angle) {
     call_car_list(CarPiece::alternate_body, paint);
 
     const float steer = front_wheel_steer(curve_angle);
-    for (const Point3& centre : ALTERNATE_FRONT_WHEELS) {
+    for (const Vertex& centre : ALTERNATE_FRONT_WHEELS) {
         draw_wheel(centre, steer, ALTERNATE_FRONT_TYRE_WIDTH, wheel_spin);
     }
-    for (const Point3& centre : ALTERNATE_REAR_WHEELS) {
+    for (const Vertex& centre : ALTERNATE_REAR_WHEELS) {
         draw_wheel(centre, 0, ALTERNATE_REAR_TYRE_WIDTH, wheel_spin);
     }
 

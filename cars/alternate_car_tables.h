@@ -16,9 +16,9 @@ constexpr float ALTERNATE_FRAME_SHIFT = -15;  // along x, after the scale
 
 // Flank normals: leaning forward round the nose and front wheel arch, level
 // along the side, and level sideways where the front top corner meets the nose.
-constexpr Point3 FLANK_FRONT_NORMAL = {-1, 1, 1};
-constexpr Point3 FLANK_SIDE_NORMAL = {0, 1, 1};
-constexpr Point3 FLANK_NOSE_NORMAL = {-1, 1, 0};
+constexpr Vertex FLANK_FRONT_NORMAL = {-1, 1, 1};
+constexpr Vertex FLANK_SIDE_NORMAL = {0, 1, 1};
+constexpr Vertex FLANK_NOSE_NORMAL = {-1, 1, 0};
 
 inline constexpr ShadedVertex FLANK[] = {
     // nose tip and front lower edge
@@ -87,7 +87,7 @@ inline constexpr ShadedVertex FLANK[] = {
 
 // From the rear window's foot round the left rear fender and tail corner, the
 // same on the right in reverse, and back.
-inline constexpr Point3 REAR_DECK[] = {
+inline constexpr Vertex REAR_DECK[] = {
     {25, 5.9f, 0},        {25, 5.9f, 4.6f},     {26, 5.35f, 5},      {27, 4.8f, 5.4f},
     {28, 4, 5.5f},        {27, 4.1f, 5.5f},     {26.5f, 4.1f, 5.5f}, {26, 4.25f, 5.5f},
     {25, 4.4f, 5.5f},     {20, 4.6f, 5.5f},     {19, 4.6f, 5.5f},    {18, 4.5f, 5.5f},
@@ -102,24 +102,24 @@ inline constexpr Point3 REAR_DECK[] = {
     {27, 4.8f, -5.4f},    {26, 5.35f, -5},      {25, 5.9f, -4.6f},   {25, 5.9f, 0},
 };
 
-constexpr Point3 REAR_DECK_NORMAL = {0, 1, 0};
+constexpr Vertex REAR_DECK_NORMAL = {0, 1, 0};
 
 // The face beside the tail panel's recess on the left.
-inline constexpr Point3 TAIL_CORNER[] = {
+inline constexpr Vertex TAIL_CORNER[] = {
     {29, 3.8f, 6.4f}, {29, 3.8f, 3.5f}, {27, 3.8f, 3.5f}, {27, 1, 3.5f},
     {27, 1, 6.4f},    {29, 1, 6.4f},    {29, 3.8f, 6.4f},
 };
 
-constexpr Point3 TAIL_CORNER_NORMAL = {1, 0, 0};
+constexpr Vertex TAIL_CORNER_NORMAL = {1, 0, 0};
 
-inline constexpr Point3 ROOF[] = {
+inline constexpr Vertex ROOF[] = {
     {14, 7, -3.5f}, {20, 7, -3.5f}, {19.9f, 7, 0}, {20, 7, 3.5f}, {14, 7, 3.5f}, {14, 7, -3.5f},
 };
 
 // From the windscreen's foot round the left front wing to the nose and back
 // on the right. (5.5, 3.95, -5.75) lies on the straight edge between its
 // neighbours and is left out.
-inline constexpr Point3 BONNET[] = {
+inline constexpr Vertex BONNET[] = {
     {9, 4.2f, 0},
     {9.1f, 4.2f, 2},
     {9.25f, 4.2f, 3},
@@ -166,35 +166,35 @@ inline constexpr Point3 BONNET[] = {
     {9, 4.2f, 0},
 };
 
-constexpr Point3 BONNET_NORMAL = {0, 1, 0};
+constexpr Vertex BONNET_NORMAL = {0, 1, 0};
 
-inline constexpr Point3 WINDSCREEN_PILLAR[] = {
+inline constexpr Vertex WINDSCREEN_PILLAR[] = {
     {10.5f, 4.1f, 5.1f}, {14.1f, 6.9f, 3.2f}, {14.1f, 6.9f, 3.8f},
     {10.5f, 4.1f, 5.7f}, {10.5f, 4.1f, 5.1f},
 };
-inline constexpr Point3 DOOR_PILLAR[] = {
+inline constexpr Vertex DOOR_PILLAR[] = {
     {17.2f, 4, 6.4f}, {16.8f, 4, 6.4f}, {17.8f, 6.9f, 3.4f}, {18.2f, 6.9f, 3.4f}, {17.2f, 4, 6.4f},
 };
-inline constexpr Point3 REAR_PILLAR[] = {
+inline constexpr Vertex REAR_PILLAR[] = {
     {20, 6.9f, 3.4f}, {28, 4, 5.5f}, {21, 4.5f, 5.5f}, {19, 6.9f, 3.4f}, {20, 6.9f, 3.4f},
 };
 
 // A thin bar along the rear window's foot: a cube stretched to 0.1 x 0.3 x 9.2.
-constexpr Point3 TRIM_CENTRE = {25.1f, 6.1f, 0};
+constexpr Vertex TRIM_CENTRE = {25.1f, 6.1f, 0};
 constexpr GLdouble TRIM_CUBE_EDGE = 0.1;
-constexpr Point3 TRIM_STRETCH = {1, 3, 92};
+constexpr Vertex TRIM_STRETCH = {1, 3, 92};
 
 // ---- Glass ------------------------------------------------------------------
 
-inline constexpr Point3 REAR_WINDOW[] = {
+inline constexpr Vertex REAR_WINDOW[] = {
     {19.9f, 7, 0},     {20, 7, 3.5f},  {25, 5.8f, 4.6f},
     {25, 5.8f, -4.6f}, {20, 7, -3.5f}, {19.9f, 7, 0},
 };
-inline constexpr Point3 COUPE_WINDSCREEN[] = {
+inline constexpr Vertex COUPE_WINDSCREEN[] = {
     {10.5f, 4.1f, 5},     {9, 4, 0},           {10.5f, 4.1f, -5},
     {14.1f, 6.9f, -3.2f}, {14.1f, 6.9f, 3.2f}, {10.5f, 4.1f, 5},
 };
-inline constexpr Point3 SIDE_WINDOW[] = {
+inline constexpr Vertex SIDE_WINDOW[] = {
     {10.5f, 4.1f, 5.45f},   {21, 4.4f, 5.45f},    {20, 6.95f, 3.25f},
     {14.15f, 6.95f, 3.25f}, {10.5f, 4.1f, 5.45f},
 };
@@ -202,26 +202,26 @@ inline constexpr Point3 SIDE_WINDOW[] = {
 // ---- Dark parts ---------------------------------------------------------------
 
 // The back of the recess between the tail corner faces.
-inline constexpr Point3 TAIL_PANEL[] = {
+inline constexpr Vertex TAIL_PANEL[] = {
     {27, 1, -3.5f}, {27, 1, 3.5f}, {27, 3.8f, 3.5f}, {27, 3.8f, -3.5f}, {27, 1, -3.5f},
 };
-inline constexpr Point3 SPOILER_SUPPORT[] = {
+inline constexpr Vertex SPOILER_SUPPORT[] = {
     {25, 4.5f, 4},     {27, 4.5f, 4},  {30, 6.75f, 4}, {30, 6.8f, 4},
     {28.25f, 6.8f, 4}, {28, 6.75f, 4}, {25, 4.5f, 4},
 };
 // The tail panel and the spoiler supports carry no normal of their own: they
 // keep the right side window's, which the glass left current, so they shade
 // as surfaces facing up and to the right.
-constexpr Point3 TAIL_PARTS_NORMAL = {0, 1, -1};
+constexpr Vertex TAIL_PARTS_NORMAL = {0, 1, -1};
 
 // The spoiler: a cube stretched into a 2 x 0.25 x 8 plate.
-constexpr Point3 SPOILER_CENTRE = {29, 6.75f, 0};
+constexpr Vertex SPOILER_CENTRE = {29, 6.75f, 0};
 constexpr GLdouble SPOILER_CUBE_EDGE = 1;
-constexpr Point3 SPOILER_STRETCH = {2, 0.25f, 8};
+constexpr Vertex SPOILER_STRETCH = {2, 0.25f, 8};
 
 // Wheels, right one first on each axle.
-constexpr Point3 ALTERNATE_FRONT_WHEELS[] = {{7.75f, 1.25f, -6.5f}, {7.75f, 1.25f, 6.5f}};
-constexpr Point3 ALTERNATE_REAR_WHEELS[] = {{23, 1.25f, -6.5f}, {23, 1.25f, 6.5f}};
+constexpr Vertex ALTERNATE_FRONT_WHEELS[] = {{7.75f, 1.25f, -6.5f}, {7.75f, 1.25f, 6.5f}};
+constexpr Vertex ALTERNATE_REAR_WHEELS[] = {{23, 1.25f, -6.5f}, {23, 1.25f, 6.5f}};
 constexpr float ALTERNATE_FRONT_TYRE_WIDTH = 1.2f;  // tyre 2.4 across
 constexpr float ALTERNATE_REAR_TYRE_WIDTH = 1.25f;  // tyre 2.5 across
 

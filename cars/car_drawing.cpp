@@ -1,10 +1,9 @@
 #include "cars/car_drawing.h"
 
-#include <GL/gl.h>
-
 #include "cars/car_models.h"
 #include "cars/car_placement.h"
-#include "cars/view_culling.h"
+#include "gfx/gl_api.h"
+#include "gfx/view_culling.h"
 #include "sim/car1_swerve.h"
 #include "sim/car_state.h"
 #include "sim/crash_debris.h"

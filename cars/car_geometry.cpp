@@ -1,24 +1,14 @@
 #include "cars/car_geometry.h"
 
-#include <GL/glu.h>
-#include <GL/glut.h>
-
 #include <array>
 #include <cmath>
 #include <deque>
 
 #include "cars/car_lists.h"
-#include "cars/view_culling.h"
+#include "gfx/glut_api.h"
+#include "gfx/view_culling.h"
 
 namespace {
-
-void vertex(const Point3& p, float side) {
-    glVertex3f(p.x, p.y, side * p.z);
-}
-
-void normal(const Point3& n, float side) {
-    glNormal3f(n.x, n.y, side * n.z);
-}
 
 // What the tessellator's callbacks share while one outline is split.
 struct Tessellation {
@@ -76,7 +66,7 @@ Vector unit(const Vector& a) {
     return {a[0] / length, a[1] / length, a[2] / length};
 }
 
-double dot(const Vector& a, const Point3& p) {
+double dot(const Vector& a, const Vertex& p) {
     return a[0] * p.x + a[1] * p.y + a[2] * p.z;
 }
 
@@ -88,7 +78,7 @@ struct PlaneAxes {
     Vector s, t;
 };
 
-PlaneAxes plane_axes(Point3 across) {
+PlaneAxes plane_axes(Vertex across) {
     const Vector n = unit({across.x, across.y, across.z});
     int longest = 0;
     for (int i = 1; i < 3; ++i) {
@@ -105,65 +95,11 @@ PlaneAxes plane_axes(Point3 across) {
 
 }  // namespace
 
-void draw_polygon(const Point3* vertices, int count, Point3 n, float side) {
-    glNormal3f(n.x, n.y, n.z);
-    if (geometry_skipped()) {
-        return;
-    }
-    glBegin(GL_POLYGON);
-    for (int i = 0; i < count; ++i) {
-        vertex(vertices[i], side);
-    }
-    glEnd();
-}
-
-void draw_shaded_polygon(const ShadedVertex* vertices, int count, float side) {
-    if (geometry_skipped()) {
-        normal(vertices[count - 1].normal, side);
-        return;
-    }
-    glBegin(GL_POLYGON);
-    for (int i = 0; i < count; ++i) {
-        normal(vertices[i].normal, side);
-        vertex(vertices[i].position, side);
-    }
-    glEnd();
-}
-
-void draw_textured_polygon(const TexturedVertex* vertices, int count, Point3 n) {
-    glNormal3f(n.x, n.y, n.z);
-    if (geometry_skipped()) {
-        glTexCoord2f(vertices[count - 1].s, vertices[count - 1].t);
-        return;
-    }
-    glBegin(GL_POLYGON);
-    for (int i = 0; i < count; ++i) {
-        glTexCoord2f(vertices[i].s, vertices[i].t);
-        vertex(vertices[i].position, LEFT_SIDE);
-    }
-    glEnd();
-}
-
-void draw_triangles(const std::vector<ShadedVertex>& triangles, float side) {
-    if (geometry_skipped()) {
-        if (!triangles.empty()) {
-            normal(triangles.back().normal, side);
-        }
-        return;
-    }
-    glBegin(GL_TRIANGLES);
-    for (const ShadedVertex& v : triangles) {
-        normal(v.normal, side);
-        vertex(v.position, side);
-    }
-    glEnd();
-}
-
-Point3 plane_normal(const Point3* outline, int count) {
+Vertex plane_normal(const Vertex* outline, int count) {
     double n[3] = {0, 0, 0};
     for (int i = 0; i < count; ++i) {
-        const Point3& a = outline[i];
-        const Point3& b = outline[(i + 1) % count];
+        const Vertex& a = outline[i];
+        const Vertex& b = outline[(i + 1) % count];
         n[0] += (static_cast<double>(a.y) - b.y) * (static_cast<double>(a.z) + b.z);
         n[1] += (static_cast<double>(a.z) - b.z) * (static_cast<double>(a.x) + b.x);
         n[2] += (static_cast<double>(a.x) - b.x) * (static_cast<double>(a.y) + b.y);
@@ -172,14 +108,14 @@ Point3 plane_normal(const Point3* outline, int count) {
 }
 
 std::vector<ShadedVertex> tessellate_outline(const ShadedVertex* outline, int count,
-                                             Point3 across) {
+                                             Vertex across) {
     Tessellation tess;
     const PlaneAxes plane = plane_axes(across);
     std::vector<std::array<GLdouble, 3>> coords;
     coords.reserve(count);
     for (int i = 0; i < count; ++i) {
         tess.vertices.push_back(outline[i]);
-        const Point3& p = outline[i].position;
+        const Vertex& p = outline[i].position;
         coords.push_back({dot(plane.s, p), dot(plane.t, p), 0});
     }
 
@@ -203,8 +139,8 @@ std::vector<ShadedVertex> tessellate_outline(const ShadedVertex* outline, int co
     return tess.triangles;
 }
 
-std::vector<ShadedVertex> tessellate_outline(const Point3* outline, int count, Point3 n,
-                                             Point3 across) {
+std::vector<ShadedVertex> tessellate_outline(const Vertex* outline, int count, Vertex n,
+                                             Vertex across) {
     std::vector<ShadedVertex> shaded;
     shaded.reserve(count);
     for (int i = 0; i < count; ++i) {
@@ -213,7 +149,7 @@ std::vector<ShadedVertex> tessellate_outline(const Point3* outline, int count, P
     return tessellate_outline(shaded.data(), count, across);
 }
 
-void draw_wheel(Point3 centre, float steer, float width, float spin) {
+void draw_wheel(Vertex centre, float steer, float width, float spin) {
     glPushMatrix();
     glTranslatef(centre.x, centre.y, centre.z);
     if (steer != 0) {

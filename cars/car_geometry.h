@@ -3,73 +3,23 @@
 // outlines that a single GL_POLYGON would fill wrongly, and the wheels.
 #pragma once
 
-#include <GL/gl.h>
-
 #include <vector>
 
-struct Point3 {
-    GLfloat x, y, z;
-};
-
-// A vertex with its own normal.
-struct ShadedVertex {
-    Point3 position;
-    Point3 normal;
-};
-
-// A vertex with texture coordinates.
-struct TexturedVertex {
-    Point3 position;
-    GLfloat s, t;
-};
-
-// The tables describe the car's left side (+z); the right side is the same
-// table drawn with z negated.
-constexpr float LEFT_SIDE = 1;
-constexpr float RIGHT_SIDE = -1;
-
-// One GL_POLYGON with one normal; `side` scales the vertices' z, the normal is
-// used as given.
-void draw_polygon(const Point3* vertices, int count, Point3 normal, float side = LEFT_SIDE);
-
-// One GL_POLYGON whose vertices carry their own normals; `side` negates the z
-// of both positions and normals for the right side.
-void draw_shaded_polygon(const ShadedVertex* vertices, int count, float side = LEFT_SIDE);
-
-// One GL_POLYGON with texture coordinates and one normal.
-void draw_textured_polygon(const TexturedVertex* vertices, int count, Point3 normal);
-
-// Independent triangles, as tessellate_outline returns them; `side` as for
-// draw_shaded_polygon.
-void draw_triangles(const std::vector<ShadedVertex>& triangles, float side = LEFT_SIDE);
-
-template <int N>
-void draw_polygon(const Point3 (&vertices)[N], Point3 normal, float side = LEFT_SIDE) {
-    draw_polygon(vertices, N, normal, side);
-}
-
-template <int N>
-void draw_shaded_polygon(const ShadedVertex (&vertices)[N], float side = LEFT_SIDE) {
-    draw_shaded_polygon(vertices, N, side);
-}
-
-template <int N>
-void draw_textured_polygon(const TexturedVertex (&vertices)[N], Point3 normal) {
-    draw_textured_polygon(vertices, N, normal);
-}
+#include "gfx/shape_drawing.h"
+#include "gfx/vertex.h"
 
 // Views in which outlines are split into triangles: from above, from the
 // left side, from behind.
-constexpr Point3 PLAN_VIEW = {0, 1, 0};
-constexpr Point3 SIDE_VIEW = {0, 0, 1};
-constexpr Point3 TAIL_VIEW = {1, 0, 0};
+constexpr Vertex PLAN_VIEW = {0, 1, 0};
+constexpr Vertex SIDE_VIEW = {0, 0, 1};
+constexpr Vertex TAIL_VIEW = {1, 0, 0};
 
 // The normal of the plane that fits a closed outline best: Newell's sum over
 // its edges, exact for a flat outline and the mean direction of a bent one.
-Point3 plane_normal(const Point3* outline, int count);
+Vertex plane_normal(const Vertex* outline, int count);
 
 template <int N>
-Point3 plane_normal(const Point3 (&outline)[N]) {
+Vertex plane_normal(const Vertex (&outline)[N]) {
     return plane_normal(outline, N);
 }
 
@@ -80,20 +30,20 @@ Point3 plane_normal(const Point3 (&outline)[N]) {
 // normals, and their outer edges are the listed edges. Every three vertices
 // of the result form one triangle. Runs GLU's tessellator, which needs no GL
 // context.
-std::vector<ShadedVertex> tessellate_outline(const ShadedVertex* outline, int count, Point3 across);
+std::vector<ShadedVertex> tessellate_outline(const ShadedVertex* outline, int count, Vertex across);
 
 // The same for an outline lit with one normal throughout.
-std::vector<ShadedVertex> tessellate_outline(const Point3* outline, int count, Point3 normal,
-                                             Point3 across);
+std::vector<ShadedVertex> tessellate_outline(const Vertex* outline, int count, Vertex normal,
+                                             Vertex across);
 
 template <int N>
-std::vector<ShadedVertex> tessellate_outline(const ShadedVertex (&outline)[N], Point3 across) {
+std::vector<ShadedVertex> tessellate_outline(const ShadedVertex (&outline)[N], Vertex across) {
     return tessellate_outline(outline, N, across);
 }
 
 template <int N>
-std::vector<ShadedVertex> tessellate_outline(const Point3 (&outline)[N], Point3 normal,
-                                             Point3 across) {
+std::vector<ShadedVertex> tessellate_outline(const Vertex (&outline)[N], Vertex normal,
+                                             Vertex across) {
     return tessellate_outline(outline, N, normal, across);
 }
 
@@ -108,7 +58,7 @@ constexpr GLint WHEEL_RINGS = 10;
 // the car's left when positive), widened by `width` along its axle and rolled
 // by `spin` degrees about +z, which takes its top towards the nose.
 // The torus itself comes from the context's wheel list.
-void draw_wheel(Point3 centre, float steer, float width, float spin);
+void draw_wheel(Vertex centre, float steer, float width, float spin);
 
 // The torus of a wheel where it stands, unturned; what the wheel list holds.
 void draw_wheel_torus();

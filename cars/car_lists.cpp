@@ -1,12 +1,11 @@
 #include "cars/car_lists.h"
 
-#include <GL/glx.h>
-
 #include <vector>
 
 #include "cars/car_geometry.h"
 #include "cars/car_models.h"
-#include "cars/list_names.h"
+#include "gfx/context_registry.h"
+#include "gfx/list_block.h"
 
 namespace {
 
@@ -15,9 +14,9 @@ constexpr GLsizei LIST_COUNT = PAINTED_PIECES * PAINT_COUNT + 1;
 constexpr unsigned int WHEEL_INDEX = PAINTED_PIECES * PAINT_COUNT;
 static_assert(LIST_COUNT <= 32, "one block");
 
-struct ContextLists {
-    const void* context;
-    ListBlock lists;
+// The lists of one context.
+struct CarLists {
+    ListBlock lists{LIST_COUNT};
 };
 
 unsigned int index_of(CarPiece piece, int paint) {
@@ -44,22 +43,8 @@ void draw_piece(CarPiece piece, int paint) {
     }
 }
 
-// The current context's lists. Two windows make two contexts: a linear
-// search allocates nothing once both are known.
-ListBlock& current_lists() {
-    static std::vector<ContextLists> contexts;
-    const void* context = glXGetCurrentContext();
-    for (ContextLists& known : contexts) {
-        if (known.context == context) {
-            return known.lists;
-        }
-    }
-    contexts.push_back({context, ListBlock(LIST_COUNT)});
-    return contexts.back().lists;
-}
-
 }  // namespace
 
 void call_car_list(CarPiece piece, int paint) {
-    current_lists().call(index_of(piece, paint), [=] { draw_piece(piece, paint); });
+    per_context<CarLists>().lists.call(index_of(piece, paint), [=] { draw_piece(piece, paint); });
 }

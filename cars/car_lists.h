@@ -6,9 +6,8 @@
 // drawing code and tables as an immediate draw would use.
 #pragma once
 
-#include <GL/gl.h>
-
 #include "cars/car_drawing.h"
+#include "gfx/gl_api.h"
 
 // The pieces kept as lists; the painted ones have one list per paint.
 enum class CarPiece {

@@ -3,7 +3,7 @@
 // shadow pass every piece is the shadow colour.
 #pragma once
 
-#include <GL/gl.h>
+#include "gfx/gl_api.h"
 
 using PaintMaterial = GLfloat[3][4];
 

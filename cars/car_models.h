@@ -8,7 +8,7 @@
 // GL_NORMALIZE disabled.
 #pragma once
 
-#include <GL/glu.h>
+#include "gfx/gl_api.h"
 
 constexpr float CAR_MODEL_SCALE = 0.05f;
 

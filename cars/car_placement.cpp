@@ -1,9 +1,8 @@
 #include "cars/car_placement.h"
 
-#include <GL/gl.h>
-
 #include <cmath>
 
+#include "gfx/gl_api.h"
 #include "sim/car1_path.h"
 
 namespace {

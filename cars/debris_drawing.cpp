@@ -1,7 +1,7 @@
 // Drawing of the crash debris, in car2's frame. The motion lives with the
 // simulation; this only reads it.
-#include <GL/gl.h>
 
+#include "gfx/gl_api.h"
 #include "sim/crash_debris.h"
 
 namespace {

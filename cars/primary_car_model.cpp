@@ -1,14 +1,12 @@
 // The single-seater's draw: its pieces in order, group by group.
-#include <GL/gl.h>
-#include <GL/glu.h>
-#include <GL/glut.h>
 
 #include "cars/car_geometry.h"
 #include "cars/car_lists.h"
 #include "cars/car_materials.h"
 #include "cars/car_models.h"
 #include "cars/primary_car_tables.h"
-#include "cars/view_culling.h"
+#include "gfx/glut_api.h"
+#include "gfx/view_culling.h"
 
 const std::vector<ShadedVertex>& side_skin_triangles() {
     static const std::vector<ShadedVertex> triangles = tessellate_outline(SIDE_SKIN, PLAN_VIEW);
@@ -37,11 +35,11 @@ const std::vector<ShadedVertex>& deck_triangles() {
 
 namespace {
 
-constexpr Point3 UP = {0, 1, 0};
-constexpr Point3 LEFT_FACING = {0, 0, 1};
-constexpr Point3 RIGHT_FACING = {0, 0, -1};
+constexpr Vertex UP = {0, 1, 0};
+constexpr Vertex LEFT_FACING = {0, 0, 1};
+constexpr Vertex RIGHT_FACING = {0, 0, -1};
 
-void draw_axle(GLUquadric* quadric, Point3 start, GLdouble length) {
+void draw_axle(GLUquadric* quadric, Vertex start, GLdouble length) {
     glPushMatrix();
     glTranslatef(start.x, start.y, start.z);
     if (!geometry_skipped()) {
@@ -63,10 +61,10 @@ void PrimaryCarModel::draw(int paint, float curve_angle) {
     call_car_list(CarPiece::primary_body, paint);
 
     const float steer = front_wheel_steer(curve_angle);
-    for (const Point3& centre : PRIMARY_FRONT_WHEELS) {
+    for (const Vertex& centre : PRIMARY_FRONT_WHEELS) {
         draw_wheel(centre, steer, PRIMARY_FRONT_TYRE_WIDTH, wheel_spin);
     }
-    for (const Point3& centre : PRIMARY_REAR_WHEELS) {
+    for (const Vertex& centre : PRIMARY_REAR_WHEELS) {
         draw_wheel(centre, 0, PRIMARY_REAR_TYRE_WIDTH, wheel_spin);
     }
 

@@ -79,9 +79,9 @@ inline constexpr ShadedVertex NOSE_SIDE[] = {
 };
 
 // Front wing plates on the left; the right ones mirror them.
-inline constexpr Point3 FRONT_WING_LOWER[] = {
+inline constexpr Vertex FRONT_WING_LOWER[] = {
     {-14, -0.8f, 1.75f}, {-14, -0.8f, 5.5f}, {-11, -0.8f, 5.5f}, {-11, -0.8f, 2}};
-inline constexpr Point3 FRONT_WING_UPPER[] = {
+inline constexpr Vertex FRONT_WING_UPPER[] = {
     {-14, -0.6f, 1.75f}, {-14, -0.6f, 5.5f}, {-11, -0.6f, 5.5f}, {-11, -0.6f, 2}};
 
 inline constexpr TexturedVertex REAR_WING_TOP[] = {
@@ -91,20 +91,20 @@ inline constexpr TexturedVertex REAR_WING_TOP[] = {
     {{14, 4.7f, -4.5f}, 1, 0},
 };
 // Tilted back so the top plate catches the light like a wing.
-constexpr Point3 REAR_WING_TOP_NORMAL = {15.5f, 10, 0};
+constexpr Vertex REAR_WING_TOP_NORMAL = {15.5f, 10, 0};
 
-inline constexpr Point3 REAR_WING_LOWER[] = {
+inline constexpr Vertex REAR_WING_LOWER[] = {
     {16, 0.5f, 4.25f}, {17, 0.5f, 4.25f}, {17, 0.5f, -4.25f}, {16, 0.5f, -4.25f}};
 
-inline constexpr Point3 REAR_WING_END_PLATE[] = {
+inline constexpr Vertex REAR_WING_END_PLATE[] = {
     {14, 4.5f, 3.75f}, {14, 2, 3.75f}, {16, 0.5f, 3.75f}, {17, 0.5f, 3.75f}, {17, 4.5f, 3.75f}};
 
-inline constexpr Point3 ROLL_HOOP_FIN[] = {
+inline constexpr Vertex ROLL_HOOP_FIN[] = {
     {0, 5, 0.5f}, {0.5f, 5, 0.5f}, {1, 4, 0.5f}, {0.1f, 4, 0.5f}};
 
-inline constexpr Point3 WINDSCREEN[] = {
+inline constexpr Vertex WINDSCREEN[] = {
     {-6.5f, 3.75f, 1}, {-5.5f, 2.75f, 1.5f}, {-5.5f, 2.75f, -1.5f}, {-6.5f, 3.75f, -1}};
-constexpr Point3 WINDSCREEN_NORMAL = {1, 1, 0};
+constexpr Vertex WINDSCREEN_NORMAL = {1, 1, 0};
 
 // ---- Deck: the car's outline in plan at the height of the top edges ----------
 
@@ -146,39 +146,39 @@ constexpr float DECK_DROP = 0.02f;
 
 // ---- Dark parts ---------------------------------------------------------------
 
-inline constexpr Point3 REAR_WING_UNDER[] = {
+inline constexpr Vertex REAR_WING_UNDER[] = {
     {14, 4.5f, 4.25f}, {17, 4.5f, 4.25f}, {17, 4.5f, -4.25f}, {14, 4.5f, -4.25f}};
 
-inline constexpr Point3 COCKPIT_OPENING[] = {
+inline constexpr Vertex COCKPIT_OPENING[] = {
     {0, 3, 2}, {-5.5f, 3, 1.25f}, {-5.5f, 3, -1.25f}, {0, 3, -2}};
 
 // Axles: open cylinders along +z from their start points.
 constexpr GLdouble AXLE_RADIUS = 0.5;
 constexpr GLint AXLE_SLICES = 50;
 constexpr GLint AXLE_STACKS = 10;
-constexpr Point3 REAR_AXLE_START = {12.5f, 0, -9};
+constexpr Vertex REAR_AXLE_START = {12.5f, 0, -9};
 constexpr GLdouble REAR_AXLE_LENGTH = 18;
-constexpr Point3 FRONT_AXLE_START = {-8, 0, -7};
+constexpr Vertex FRONT_AXLE_START = {-8, 0, -7};
 constexpr GLdouble FRONT_AXLE_LENGTH = 14.5;
 
 // Gearbox: a cube stretched into a 4.5 x 0.75 x 1.5 box.
-constexpr Point3 GEARBOX_CENTRE = {14.5f, 0, 0};
+constexpr Vertex GEARBOX_CENTRE = {14.5f, 0, 0};
 constexpr GLdouble GEARBOX_CUBE_EDGE = 1.5;
-constexpr Point3 GEARBOX_STRETCH = {3, 0.5f, 1};
+constexpr Vertex GEARBOX_STRETCH = {3, 0.5f, 1};
 
 // Wheels, right one first on each axle.
-constexpr Point3 PRIMARY_FRONT_WHEELS[] = {{-8, 0, -6.5f}, {-8, 0, 6.5f}};
-constexpr Point3 PRIMARY_REAR_WHEELS[] = {{12.5f, 0, -7}, {12.5f, 0, 7}};
+constexpr Vertex PRIMARY_FRONT_WHEELS[] = {{-8, 0, -6.5f}, {-8, 0, 6.5f}};
+constexpr Vertex PRIMARY_REAR_WHEELS[] = {{12.5f, 0, -7}, {12.5f, 0, 7}};
 constexpr float PRIMARY_FRONT_TYRE_WIDTH = 2;    // tyre 4 across
 constexpr float PRIMARY_REAR_TYRE_WIDTH = 2.5f;  // tyre 5 across
 
 // ---- Helmet: a sphere squeezed to 3 x 4 x 3 -----------------------------------
 
-constexpr Point3 HELMET_CENTRE = {-2.5f, 3.5f, 0};
+constexpr Vertex HELMET_CENTRE = {-2.5f, 3.5f, 0};
 constexpr GLdouble HELMET_RADIUS = 2;
 constexpr GLint HELMET_SLICES = 50;
 constexpr GLint HELMET_STACKS = 10;
-constexpr Point3 HELMET_SQUEEZE = {0.75f, 1, 0.75f};
+constexpr Vertex HELMET_SQUEEZE = {0.75f, 1, 0.75f};
 
 // ---- Outlines split into triangles -------------------------------------------
 // Each is split once, on first use, and kept: the side skin, nose top and deck

@@ -3,6 +3,7 @@
 // allocation or a read, and every packet is checked against both the
 // compressed row and the output row before it is copied.
 #include "image/sgi_reader.h"
+#include "base/exit_status.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -13,7 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "image/process_exit.h"
+#include "base/process_exit.h"
 
 namespace {
 
@@ -417,7 +418,7 @@ std::string sgi_failure_message(const char* name, SgiStatus status) {
 void refuse_sgi_file(const char* name, SgiStatus status) {
     std::fputs(sgi_failure_message(name, status).c_str(), stderr);
     // Called from inside a frame of whichever program reads the picture.
-    end_process_now(1);
+    end_process_now(EXIT_FAILED);
 }
 
 // ---------------------------------------------------------------------------

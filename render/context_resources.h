@@ -1,15 +1,12 @@
-// What each window's GL context keeps between frames. The two windows share
-// no GL objects, so texture objects and display lists are kept per context;
-// a context is told apart by the current GLX context, which owns exactly
-// those names whichever window or tool made it current.
+// What each window's GL context keeps between frames for the scene: its
+// texture objects and display lists, kept in the per-context registry.
 #pragma once
-
-#include <GL/gl.h>
 
 #include <memory>
 #include <vector>
 
-#include "cars/list_names.h"
+#include "gfx/gl_api.h"
+#include "gfx/list_block.h"
 #include "render/picture_file.h"
 
 // One picture file's texture object in one context.
@@ -26,7 +23,6 @@ struct KeptTexture {
 enum class SceneryList : unsigned int { spin_cone, count };
 
 struct ContextResources {
-    const void* context = nullptr;
     bool track_end_list_compiled = false;
     bool pole_list_compiled = false;
     ListBlock scenery_lists{static_cast<GLsizei>(SceneryList::count)};
@@ -41,9 +37,6 @@ struct ContextResources {
 // first call there (see ListBlock::call).
 template <typename Draw>
 void call_scenery_list(SceneryList piece, Draw draw);
-
-// The current GLX context, or null when none is current.
-const void* current_gl_context();
 
 // The resources of the current context, made empty on its first use.
 ContextResources& current_context_resources();

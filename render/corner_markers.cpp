@@ -1,8 +1,6 @@
 #include "render/corner_markers.h"
 
-#include <GL/gl.h>
-#include <GL/glu.h>
-
+#include "gfx/gl_api.h"
 #include "render/environment.h"
 #include "sim/car_state.h"
 #include "sim/collision.h"

@@ -1,8 +1,7 @@
 #include "render/display_lists.h"
 
-#include <GL/glu.h>
-
-#include "cars/view_culling.h"
+#include "gfx/gl_api.h"
+#include "gfx/view_culling.h"
 #include "render/context_resources.h"
 #include "render/environment.h"
 

@@ -2,9 +2,8 @@
 // each window's context compiles them once, on first use.
 #pragma once
 
-#include <GL/gl.h>
-
-#include "cars/list_names.h"
+#include "gfx/gl_api.h"
+#include "gfx/list_block.h"
 
 constexpr GLuint TRACK_END_LIST = 1;  // half annulus of a track end
 constexpr GLuint POLE_LIST = 2;       // sign and banner pole: radius 0.05, 3 long along +z

@@ -3,8 +3,7 @@
 // the angle of the spinning sign.
 #pragma once
 
-#include <GL/gl.h>
-#include <GL/glu.h>
+#include "gfx/gl_api.h"
 
 struct SceneryPiece;
 

@@ -1,10 +1,10 @@
 #include "render/frame_savings.h"
 
-#include <GL/gl.h>
 #include <unistd.h>
 
 #include <cstdlib>
 
+#include "gfx/gl_api.h"
 #include "render/scene_passes.h"
 
 int frame_savings_on = 1;

@@ -1,10 +1,9 @@
 #include "render/grandstand.h"
 
-#include <GL/gl.h>
-
+#include "gfx/gl_api.h"
+#include "gfx/shape_drawing.h"
 #include "render/grandstand_geometry.h"
 #include "render/materials.h"
-#include "render/shape_drawing.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // front rows to the high back. Drawn under GRANDSTAND_SCALE.
 #pragma once
 
-#include "render/shape_tables.h"
+#include "gfx/vertex.h"
 
 constexpr Vertex GRANDSTAND_SCALE = {0.14, 0.04, 0.04};
 

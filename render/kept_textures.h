@@ -2,7 +2,7 @@
 // without load_texture's texturing set-up (the track's gravel and checker).
 #pragma once
 
-#include <GL/gl.h>
+#include "gfx/gl_api.h"
 
 // Binds the current window's texture of `file_name`, reading and uploading
 // the picture first when this window has not got it yet or the file has

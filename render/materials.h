@@ -2,7 +2,7 @@
 // diffuse colour.
 #pragma once
 
-#include <GL/gl.h>
+#include "gfx/gl_api.h"
 
 constexpr GLfloat SHADOW_MATERIAL[4] = {0, 0, 0, 0.8f};
 constexpr GLfloat NEAR_WHITE_MATERIAL[4] = {0.95f, 0.95f, 0.95f, 1};

@@ -1,9 +1,8 @@
 #include "render/scene_passes.h"
 
-#include <GL/gl.h>
-
 #include "cars/car_drawing.h"
-#include "cars/view_culling.h"
+#include "gfx/gl_api.h"
+#include "gfx/view_culling.h"
 #include "render/corner_markers.h"
 #include "render/environment.h"
 #include "render/frame_savings.h"

@@ -1,16 +1,15 @@
-#include <GL/freeglut.h>
-#include <GL/gl.h>
 
 #include <cmath>
 
-#include "cars/view_culling.h"
+#include "gfx/glut_api.h"
+#include "gfx/shape_drawing.h"
+#include "gfx/view_culling.h"
 #include "render/context_resources.h"
 #include "render/display_lists.h"
 #include "render/environment.h"
 #include "render/grandstand.h"
 #include "render/materials.h"
 #include "render/scenery_geometry.h"
-#include "render/shape_drawing.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 // it up, each in its own local frame.
 #pragma once
 
-#include "cars/view_culling.h"
-#include "render/shape_tables.h"
+#include "gfx/vertex.h"
+#include "gfx/view_culling.h"
 
 enum class SceneryKind { grandstand, building, sign, banner, spinning_sign };
 

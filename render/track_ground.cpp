@@ -1,12 +1,12 @@
 // The floor of the scene: the oval track, unlit in the caller's colour or in
 // gravel, with its start/finish strip, and the lit grass field around it.
-#include <GL/gl.h>
 
-#include "cars/view_culling.h"
+#include "gfx/gl_api.h"
+#include "gfx/shape_drawing.h"
+#include "gfx/view_culling.h"
 #include "render/display_lists.h"
 #include "render/environment.h"
 #include "render/kept_textures.h"
-#include "render/shape_drawing.h"
 
 namespace {
 

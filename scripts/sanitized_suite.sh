@@ -30,7 +30,7 @@ if [ ! -f "$build/build.ninja" ]; then
         -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
         -DCMAKE_C_FLAGS="$sanitize" -DCMAKE_CXX_FLAGS="$sanitize -O1" \
         -DCMAKE_EXE_LINKER_FLAGS="$sanitize" -DCMAKE_SHARED_LINKER_FLAGS="$sanitize" \
-        -DDRAVELLE_TESTS=ON -DDRAVELLE_SANITIZED_SUITE=ON >/dev/null || exit 1
+        -DDRAVELLE_TESTS=ON -DDRAVELLE_SANITIZED_SUITE=ON -DDRAVELLE_WERROR=ON >/dev/null || exit 1
 fi
 echo "Building the sanitized suite in $build"
 cmake --build "$build" -- -j"$(nproc)" >"$build/build.log" 2>&1 || {

@@ -50,13 +50,18 @@ WEB_PACKAGES=(emscripten chromium nodejs)
 
 build_dravelle() {
     # DRAVELLE_TESTS=ON asks for the test suite; once configured with it, a
-    # plain build keeps it rather than reconfiguring back and forth.
+    # plain build keeps it rather than reconfiguring back and forth. Our own
+    # builds treat warnings as errors (the option is off for packagers).
     local build="$DRAVELLE_ROOT/build"
     local want=${DRAVELLE_TESTS:-OFF}
-    local have
+    local have werror
     have=$(sed -n 's/^DRAVELLE_TESTS:BOOL=//p' "$build/CMakeCache.txt" 2>/dev/null)
-    if [ ! -f "$build/build.ninja" ] || { [ "$want" = ON ] && [ "$have" != ON ]; }; then
-        cmake -S "$DRAVELLE_ROOT" -B "$build" -G Ninja -DDRAVELLE_TESTS="$want" >/dev/null || exit 1
+    werror=$(sed -n 's/^DRAVELLE_WERROR:BOOL=//p' "$build/CMakeCache.txt" 2>/dev/null)
+    if [ ! -f "$build/build.ninja" ] || [ "$werror" != ON ] ||
+        { [ "$want" = ON ] && [ "$have" != ON ]; }; then
+        [ "$have" = ON ] && want=ON
+        cmake -S "$DRAVELLE_ROOT" -B "$build" -G Ninja -DDRAVELLE_TESTS="$want" \
+            -DDRAVELLE_WERROR=ON >/dev/null || exit 1
     fi
     cmake --build "$build" -- -j"$(nproc)" "$@" || exit 1
 }

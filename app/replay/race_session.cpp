@@ -1,6 +1,5 @@
 #include "app/replay/race_session.h"
 
-#include <GL/glut.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -16,6 +15,7 @@
 #include "app/replay/replay_cursor.h"
 #include "app/shell_state.h"
 #include "app/simulation_tick.h"
+#include "gfx/glut_api.h"
 
 namespace {
 

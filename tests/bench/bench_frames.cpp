@@ -7,7 +7,6 @@
 //
 // Each timed frame ends with glFinish, so the time includes the rendering,
 // not only issuing it. Figures only: nothing here fails on a slow machine.
-#include <GL/freeglut.h>
 #include <sys/inotify.h>
 #include <unistd.h>
 
@@ -22,6 +21,7 @@
 #include "app/simulation_tick.h"
 #include "app/startup.h"
 #include "app/toggles.h"
+#include "gfx/glut_api.h"
 #include "render/scene_passes.h"
 #include "sim/random.h"
 

@@ -1,5 +1,3 @@
-#include <GL/gl.h>
-#include <GL/glu.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -7,6 +5,7 @@
 
 #include "cars/car_drawing.h"
 #include "cars/car_placement.h"
+#include "gfx/gl_api.h"
 #include "sim/car_state.h"
 #include "sim/crash_debris.h"
 #include "tests/gl/gl_window.h"

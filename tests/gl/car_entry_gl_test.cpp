@@ -1,7 +1,6 @@
 // What the car entry points and the corner update send to GL, captured in
 // feedback mode: each car turned by its own angle, the debris in the colours
 // of its pass, and the debug markers only where a car still stands.
-#include <GL/gl.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,6 +10,7 @@
 #include <vector>
 
 #include "cars/car_drawing.h"
+#include "gfx/gl_api.h"
 #include "render/corner_markers.h"
 #include "sim/car_state.h"
 #include "sim/collision.h"

@@ -1,10 +1,10 @@
-#include <GL/gl.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <vector>
 
+#include "gfx/gl_api.h"
 #include "render/context_resources.h"
 #include "render/corner_markers.h"
 #include "render/display_lists.h"

@@ -5,12 +5,12 @@
 // units.
 #pragma once
 
-#include <GL/gl.h>
-
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <vector>
+
+#include "gfx/gl_api.h"
 
 struct CapturedVertex {
     std::array<float, 3> at;

@@ -1,12 +1,12 @@
 // Two effects of the scene passes read back as numbers: how much of a
 // surface's colour the fog leaves at a given distance, and that the shadow
 // pass lays a shadow under car2 as well as under car1.
-#include <GL/gl.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
 
 #include "app/display.h"
+#include "gfx/gl_api.h"
 #include "render/scene_passes.h"
 #include "sim/car_state.h"
 #include "tests/gl/feedback_capture.h"

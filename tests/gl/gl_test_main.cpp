@@ -1,8 +1,8 @@
 // Runs the GL tests in one double-buffered GLUT window, made current before
 // any test starts; each test sets the state it needs and reads back.
-#include <GL/freeglut.h>
 #include <gtest/gtest.h>
 
+#include "gfx/glut_api.h"
 #include "tests/gl/gl_window.h"
 
 int gl_test_window = 0;

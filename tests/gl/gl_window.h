@@ -1,10 +1,9 @@
 // Shared by the GL tests: the one test window and small read-back helpers.
 #pragma once
 
-#include <GL/gl.h>
-#include <GL/glu.h>
-
 #include <array>
+
+#include "gfx/gl_api.h"
 
 constexpr int GL_TEST_WINDOW_SIZE = 200;
 extern int gl_test_window;

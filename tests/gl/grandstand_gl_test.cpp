@@ -1,12 +1,12 @@
 // One grandstand in its model frame: rows where the design puts them under
 // the stand's scale, every piece lit by its own faces' normals, and the
 // material it leaves.
-#include <GL/gl.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <vector>
 
+#include "gfx/gl_api.h"
 #include "render/grandstand.h"
 #include "tests/gl/feedback_capture.h"
 

@@ -1,6 +1,5 @@
 // The race as users see it, with debug mode off: the program's own tick and
 // frame, in turn, with nothing set by hand between them.
-#include <GL/gl.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -10,6 +9,7 @@
 #include "app/shell_state.h"
 #include "app/simulation_tick.h"
 #include "cars/car_drawing.h"
+#include "gfx/gl_api.h"
 #include "render/scene_passes.h"
 #include "sim/car_state.h"
 #include "sim/debug_mode.h"

@@ -2,7 +2,6 @@
 // that tell whether the process opened any picture file or made GL objects.
 #pragma once
 
-#include <GL/gl.h>
 #include <sys/inotify.h>
 #include <unistd.h>
 
@@ -12,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "gfx/gl_api.h"
 #include "image/sgi_writer.h"
 
 using Rgb = std::array<unsigned char, 3>;

@@ -5,7 +5,6 @@
 // global ambient light of one, a lit vertex comes back in exactly its
 // material's ambient colour (and its diffuse alpha), so the capture also
 // shows the material current at every vertex.
-#include <GL/gl.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -16,6 +15,7 @@
 
 #include "cars/car_drawing.h"
 #include "cars/car_models.h"
+#include "gfx/gl_api.h"
 #include "render/environment.h"
 #include "tests/gl/feedback_capture.h"
 #include "tests/gl/gl_window.h"

@@ -1,12 +1,12 @@
 // The perspective both windows get from reshape, read back through gluProject:
 // 60 degrees from the bottom to the top edge, the width / height aspect, and
 // depth running from 0.5 to 80 in front of the eye.
-#include <GL/gl.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
 
 #include "app/display.h"
+#include "gfx/gl_api.h"
 #include "tests/gl/gl_window.h"
 
 namespace {

@@ -1,7 +1,5 @@
 // The scene as draw_scene composes it, read back from the back buffer at
 // world points projected with the window's own matrices.
-#include <GL/gl.h>
-#include <GL/glu.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -16,6 +14,7 @@
 #include "app/overlays.h"
 #include "app/shell_state.h"
 #include "cars/car_drawing.h"
+#include "gfx/gl_api.h"
 #include "render/environment.h"
 #include "render/scene_passes.h"
 #include "sim/debug_mode.h"

@@ -1,7 +1,5 @@
 // The stadium's fixed objects: where every piece lands, its colours lit and
 // in shadow, and the state the drawing leaves behind.
-#include <GL/gl.h>
-#include <GL/glu.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "gfx/gl_api.h"
 #include "render/environment.h"
 #include "render/grandstand.h"
 #include "tests/gl/feedback_capture.h"

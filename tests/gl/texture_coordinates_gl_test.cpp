@@ -8,8 +8,6 @@
 // buffer, and the coordinates read there are compared with the ones the
 // piece must give that point. The floor is looked at from two cameras:
 // coordinates generated in the eye's frame would move with the camera.
-#include <GL/gl.h>
-#include <GL/glu.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -19,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "gfx/gl_api.h"
 #include "image/sgi_writer.h"
 #include "render/environment.h"
 #include "tests/gl/gl_window.h"

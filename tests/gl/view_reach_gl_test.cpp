@@ -3,7 +3,6 @@
 // every state that moves or adds geometry (shadow mode, textures, the
 // spinning sign's angle, either car model in every paint, car1 round the
 // curves and swerving, the wheels' steer and roll).
-#include <GL/gl.h>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -12,7 +11,8 @@
 #include "cars/car_drawing.h"
 #include "cars/car_models.h"
 #include "cars/car_placement.h"
-#include "cars/view_culling.h"
+#include "gfx/gl_api.h"
+#include "gfx/view_culling.h"
 #include "render/environment.h"
 #include "render/scenery_geometry.h"
 #include "sim/car_state.h"

@@ -19,7 +19,6 @@
 //
 // The pictures are copied to a temporary folder, the run's working
 // directory, so replacing them leaves the build's own files alone.
-#include <GL/freeglut.h>
 #include <malloc.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -44,7 +43,8 @@
 #include "app/simulation_tick.h"
 #include "app/startup.h"
 #include "app/toggles.h"
-#include "image/process_exit.h"
+#include "base/process_exit.h"
+#include "gfx/glut_api.h"
 #include "image/sgi_reader.h"
 #include "image/sgi_writer.h"
 #include "render/scene_passes.h"

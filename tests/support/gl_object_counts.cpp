@@ -1,7 +1,6 @@
 #include "tests/support/gl_object_counts.h"
 
-#include <GL/gl.h>
-#include <GL/glu.h>
+#include "gfx/gl_api.h"
 
 int quadrics_made = 0;
 int lists_compiled = 0;

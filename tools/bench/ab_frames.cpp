@@ -17,7 +17,6 @@
 // first frame of each of its windows, from the counting library preloaded.
 #include "tools/bench/ab_frames.h"
 
-#include <GL/freeglut.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
@@ -36,6 +35,7 @@
 #include "app/simulation_tick.h"
 #include "app/startup.h"
 #include "app/toggles.h"
+#include "gfx/glut_api.h"
 #include "render/frame_savings.h"
 #include "render/scene_passes.h"
 #include "sim/random.h"

@@ -2,13 +2,12 @@
 // main loop, and a feature set chosen through the menu as a user would.
 #pragma once
 
-#include <GL/freeglut.h>
-
 #include <vector>
 
 #include "app/menu.h"
 #include "app/simulation_tick.h"
 #include "app/toggles.h"
+#include "gfx/glut_api.h"
 
 // One pass of the program's main loop per count: the idle tick, then the
 // events and the redisplay of both windows.

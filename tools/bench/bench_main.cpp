@@ -12,7 +12,6 @@
 // design (every textured piece's file read, decoded and uploaded on every
 // draw, in both windows), and, from Google Benchmark, one simulation tick
 // and the decoding of each picture file.
-#include <GL/freeglut.h>
 #include <benchmark/benchmark.h>
 #include <sys/utsname.h>
 #include <unistd.h>
@@ -36,6 +35,7 @@
 #include "app/simulation_tick.h"
 #include "app/startup.h"
 #include "app/toggles.h"
+#include "gfx/glut_api.h"
 #include "image/sgi_reader.h"
 #include "render/scene_passes.h"
 #include "sim/random.h"

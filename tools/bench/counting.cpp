@@ -4,10 +4,9 @@
 // may allocate).
 #include "tools/bench/counting.h"
 
+#include "gfx/gl_api.h"
 #include "tools/bench/startup_report.h"
 
-#include <GL/gl.h>
-#include <GL/glu.h>
 #include <dlfcn.h>
 #include <execinfo.h>
 #include <fcntl.h>

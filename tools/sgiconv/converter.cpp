@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "base/exit_status.h"
 #include "image/sgi_reader.h"
 #include "image/sgi_writer.h"
 #include "tools/sgiconv/output_seam.h"
@@ -19,8 +20,6 @@
 namespace {
 
 constexpr int max_sgi_side = 65535;
-constexpr int exit_failure = 1;
-constexpr int exit_usage = 2;
 
 const char usage_text[] =
     "Usage: dravelle-sgiconv [--verbatim] IN.png OUT.rgb\n"
@@ -62,7 +61,7 @@ void discard_pending_output() {
 [[noreturn]] void fail(const char* name, const char* what) {
     std::fprintf(stderr, "dravelle-sgiconv: %s: %s\n", name, what);
     discard_pending_output();
-    std::exit(exit_failure);
+    std::exit(EXIT_FAILED);
 }
 
 // The target may be missing or a regular file; anything else (a FIFO, a
@@ -127,7 +126,7 @@ int output_failed(const char* target) {
     discard_pending_output();
     std::fprintf(stderr, "dravelle-sgiconv: %s: %s\n", target,
                  saved != 0 ? std::strerror(saved) : "not a regular file");
-    return exit_failure;
+    return EXIT_FAILED;
 }
 
 // libpng reports its errors here; the process ends, so nothing longjmps.
@@ -210,7 +209,7 @@ int sgi_to_png(std::FILE* input, const char* in, const char* out) {
     const SgiStatus status = sgi_load_stream(input, in, &width, &height, &components, &rgba);
     if (status.failure != SgiFailure::none) {
         std::fputs(sgi_failure_message(in, status).c_str(), stderr);
-        return exit_failure;
+        return EXIT_FAILED;
     }
     const int channels = components >= 4 ? 4 : components == 3 ? 3 : 1;
     const int color_type = channels == 4   ? PNG_COLOR_TYPE_RGB_ALPHA
@@ -273,17 +272,17 @@ int run_sgiconv(int argc, char** argv) {
             storage_given = true;
         } else if (arg[0] == '-' && arg[1] != '\0') {
             std::fprintf(stderr, "dravelle-sgiconv: unknown option %s\n\n%s", arg, usage_text);
-            return exit_usage;
+            return EXIT_USAGE;
         } else if (path_count < 2) {
             paths[path_count++] = arg;
         } else {
             std::fprintf(stderr, "dravelle-sgiconv: too many arguments\n\n%s", usage_text);
-            return exit_usage;
+            return EXIT_USAGE;
         }
     }
     if (path_count != 2) {
         std::fputs(usage_text, stderr);
-        return exit_usage;
+        return EXIT_USAGE;
     }
     // The input is opened once, as the reader opens a picture, for the look
     // at its first bytes and for the reading.
@@ -291,7 +290,7 @@ int run_sgiconv(int argc, char** argv) {
     const SgiStatus opened = sgi_open_file(paths[0], &input);
     if (opened.failure != SgiFailure::none) {
         std::fputs(sgi_failure_message(paths[0], opened).c_str(), stderr);
-        return exit_failure;
+        return EXIT_FAILED;
     }
     if (is_png_stream(input)) {
         return png_to_sgi(input, paths[0], paths[1], storage);
@@ -300,7 +299,7 @@ int run_sgiconv(int argc, char** argv) {
         std::fclose(input);
         std::fprintf(stderr,
                      "dravelle-sgiconv: --verbatim and --rle apply only when writing SGI\n");
-        return exit_usage;
+        return EXIT_USAGE;
     }
     return sgi_to_png(input, paths[0], paths[1]);
 }

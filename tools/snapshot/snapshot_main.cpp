@@ -7,7 +7,6 @@
 // is fixed: inputs due at this tick, a frame of each window, then a tick, as
 // the demo's loop does once both windows show. The frame after the last tick
 // is the picture; a clip keeps a frame every so many ticks from there on.
-#include <GL/freeglut.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -30,7 +29,9 @@
 #include "app/simulation_tick.h"
 #include "app/startup.h"
 #include "app/x_errors.h"
-#include "image/process_exit.h"
+#include "base/exit_status.h"
+#include "base/process_exit.h"
+#include "gfx/glut_api.h"
 #include "render/scene_passes.h"
 #include "sim/random.h"
 #include "tools/snapshot/png_writer.h"
@@ -40,8 +41,6 @@
 
 namespace {
 
-constexpr int EXIT_FAILED = 1;
-constexpr int EXIT_USAGE = 2;
 constexpr int RGB_CHANNELS = 3;
 
 // How long the windows may take to appear on the X server.

@@ -1,7 +1,5 @@
 #include "tools/snapshot/snapshot_options.h"
 
-#include <GL/glut.h>
-
 #include <cctype>
 #include <cerrno>
 #include <climits>
@@ -10,6 +8,7 @@
 #include <iterator>
 
 #include "app/menu.h"
+#include "gfx/glut_api.h"
 
 const char SNAPSHOT_USAGE[] =
     "Usage: snapshot [OPTION...] OUT.png\n"

@@ -1,8 +1,6 @@
 // Both car models drawn through the entry points in a real GL context: where
 // their pieces land, how their wheels steer and roll, their colours from
 // above and in the shadow pass, and the state they leave behind.
-#include <GL/gl.h>
-#include <GL/glu.h>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -10,7 +8,8 @@
 
 #include "cars/car_drawing.h"
 #include "cars/car_models.h"
-#include "cars/list_names.h"
+#include "gfx/gl_api.h"
+#include "gfx/list_block.h"
 #include "sim/car_state.h"
 #include "tests/gl/cars/model_capture.h"
 #include "tests/gl/gl_window.h"

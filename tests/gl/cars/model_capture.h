@@ -2,13 +2,12 @@
 // car's own model frame.
 #pragma once
 
-#include <GL/gl.h>
-
 #include <array>
 #include <cmath>
 #include <vector>
 
 #include "cars/car_models.h"
+#include "gfx/gl_api.h"
 
 using Vec3 = std::array<double, 3>;
 

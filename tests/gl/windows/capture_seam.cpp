@@ -1,10 +1,9 @@
 #include "tests/gl/windows/capture_seam.h"
 
-#include <GL/freeglut.h>
-
 #include "app/display.h"
 #include "app/glut_seam.h"
-#include "image/process_exit.h"
+#include "base/process_exit.h"
+#include "gfx/glut_api.h"
 
 namespace capture_seam {
 std::function<void()> before_swap;

@@ -1,7 +1,5 @@
 // The display callback in the program's own two windows, each frame read
 // back before its swap.
-#include <GL/freeglut.h>
-#include <GL/gl.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -9,6 +7,7 @@
 #include "app/display.h"
 #include "app/input.h"
 #include "app/shell_state.h"
+#include "gfx/glut_api.h"
 #include "render/scene_passes.h"
 #include "sim/car_state.h"
 #include "tests/gl/windows/capture_seam.h"

@@ -6,9 +6,6 @@
 // Google Test first: X11's macro None would clash with its names.
 #include <gtest/gtest.h>
 // clang-format off
-#include <GL/freeglut.h>
-#include <GL/gl.h>
-#include <GL/glx.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 // clang-format on
@@ -25,6 +22,8 @@
 #include "app/simulation_tick.h"
 #include "cars/car_drawing.h"
 #include "cars/car_models.h"
+#include "gfx/gl_context.h"
+#include "gfx/glut_api.h"
 #include "render/environment.h"
 #include "render/frame_savings.h"
 #include "sim/random.h"
@@ -180,8 +179,8 @@ struct Picture {
 };
 
 std::vector<unsigned char> window_from_x_server(int width, int height) {
-    Display* display = glXGetCurrentDisplay();
-    const Window window = glXGetCurrentDrawable();
+    Display* display = current_x_display();
+    const Window window = current_x_drawable();
     XImage* image = XGetImage(display, window, 0, 0, static_cast<unsigned int>(width),
                               static_cast<unsigned int>(height), AllPlanes, ZPixmap);
     std::vector<unsigned char> bytes;

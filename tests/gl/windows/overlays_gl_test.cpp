@@ -1,8 +1,5 @@
 // The driver window's speed readout and the main window's information
 // picture, read back from the frame display draws.
-#include <GL/freeglut.h>
-#include <GL/gl.h>
-#include <GL/glu.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -13,6 +10,7 @@
 
 #include "app/input.h"
 #include "app/shell_state.h"
+#include "gfx/glut_api.h"
 #include "render/environment.h"
 #include "render/scene_passes.h"
 #include "sim/car_state.h"

@@ -1,8 +1,5 @@
 // The whole scene in both program windows through the display callback:
 // every toggle combination, and what steady frames do.
-#include <GL/freeglut.h>
-#include <GL/gl.h>
-#include <GL/glu.h>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -10,6 +7,7 @@
 
 #include "app/shell_state.h"
 #include "cars/car_drawing.h"
+#include "gfx/glut_api.h"
 #include "render/environment.h"
 #include "render/scene_passes.h"
 #include "sim/debug_mode.h"

@@ -2,10 +2,9 @@
 // the current window's matrices, and pixels and stencil of its back buffer.
 #pragma once
 
-#include <GL/gl.h>
-#include <GL/glu.h>
-
 #include <array>
+
+#include "gfx/gl_api.h"
 
 struct WorldPoint {
     double x, y, z;

@@ -1,9 +1,9 @@
 // Runs the two-window GL tests in the program's own windows, opened by its
 // own start-up: "Driver View" and the main window with their callbacks.
-#include <GL/freeglut.h>
 #include <gtest/gtest.h>
 
 #include "app/startup.h"
+#include "gfx/glut_api.h"
 #include "render/scene_passes.h"
 
 int main(int argc, char** argv) {

@@ -1,4 +1,3 @@
-#include <GL/glut.h>
 
 #include <array>
 
@@ -7,6 +6,7 @@
 #include "app_fixture.h"
 #include "cars/car_models.h"
 #include "fake_glut_seam.h"
+#include "gfx/glut_api.h"
 #include "sim/car_state.h"
 #include "sim/crash_debris.h"
 

@@ -11,8 +11,8 @@ namespace {
 TEST(AlternateOutlines, TrianglesCoverExactlyTheOutline) {
     struct Case {
         const char* name;
-        std::vector<Point3> outline;
-        Point3 view;
+        std::vector<Vertex> outline;
+        Vertex view;
         const std::vector<ShadedVertex>& (*triangles)();
     };
     const Case cases[] = {
@@ -49,8 +49,8 @@ TEST(AlternateOutlines, FlankTrianglesKeepTheListedNormals) {
     }
 }
 
-std::vector<Point3> body_triangles() {
-    std::vector<Point3> body;
+std::vector<Vertex> body_triangles() {
+    std::vector<Vertex> body;
     for (float side : {LEFT_SIDE, RIGHT_SIDE}) {
         append(body, positions(flank_triangles(), side));
         append(body, positions(tail_corner_triangles(), side));
@@ -66,13 +66,13 @@ std::vector<Point3> body_triangles() {
 
 TEST(AlternateOutlines, WheelArchesStayOpenFromTheSide) {
     const ViewPlane side(SIDE_VIEW);
-    const std::vector<Point3> body = body_triangles();
+    const std::vector<Vertex> body = body_triangles();
     // The wheel centres, and points under each arch's top (3.85 over the
     // front wheel, 4.1 over the rear one) and near its feet.
-    const Point3 points[] = {{7.75f, 1.25f, 6.5f}, {7.75f, 3.6f, 6.5f}, {5.4f, 1, 6.5f},
+    const Vertex points[] = {{7.75f, 1.25f, 6.5f}, {7.75f, 3.6f, 6.5f}, {5.4f, 1, 6.5f},
                              {10.1f, 1, 6.5f},     {23, 1.25f, 6.5f},   {23, 3.8f, 6.5f},
                              {20.3f, 1, 6.5f},     {25.6f, 1, 6.5f}};
-    for (const Point3& p : points) {
+    for (const Vertex& p : points) {
         EXPECT_FALSE(covered(p, body, side)) << p.x << ", " << p.y;
     }
     // Between the arches and above them the flank is closed.
@@ -83,8 +83,8 @@ TEST(AlternateOutlines, WheelArchesStayOpenFromTheSide) {
 TEST(AlternateOutlines, PiecesDrawnAsOnePolygonAreFanSafe) {
     struct Piece {
         const char* name;
-        std::vector<Point3> outline;
-        Point3 view;
+        std::vector<Vertex> outline;
+        Vertex view;
     };
     const Piece pieces[] = {
         {"roof", positions(ROOF), PLAN_VIEW},

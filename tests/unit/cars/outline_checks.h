@@ -17,7 +17,7 @@ struct Flat {
 // in (u, v) is counterclockwise seen from the tip of `view`.
 class ViewPlane {
 public:
-    explicit ViewPlane(Point3 view) {
+    explicit ViewPlane(Vertex view) {
         const double len = std::sqrt(view.x * view.x + view.y * view.y + view.z * view.z);
         n_[0] = view.x / len;
         n_[1] = view.y / len;
@@ -33,7 +33,7 @@ public:
         cross(v_, n_, u_);
     }
 
-    Flat flat(Point3 p) const {
+    Flat flat(Vertex p) const {
         return {u_[0] * p.x + u_[1] * p.y + u_[2] * p.z, v_[0] * p.x + v_[1] * p.y + v_[2] * p.z};
     }
 
@@ -56,9 +56,9 @@ inline double cross2(Flat o, Flat a, Flat b) {
     return (a.u - o.u) * (b.v - o.v) - (a.v - o.v) * (b.u - o.u);
 }
 
-inline std::vector<Flat> flatten(const std::vector<Point3>& points, const ViewPlane& plane) {
+inline std::vector<Flat> flatten(const std::vector<Vertex>& points, const ViewPlane& plane) {
     std::vector<Flat> flat;
-    for (const Point3& p : points) {
+    for (const Vertex& p : points) {
         flat.push_back(plane.flat(p));
     }
     return flat;
@@ -99,8 +99,8 @@ inline bool inside_triangle(Flat p, Flat a, Flat b, Flat c) {
 }
 
 // The triangles a GL_POLYGON draws: a fan from its first vertex.
-inline std::vector<Point3> fan_triangles(const std::vector<Point3>& polygon) {
-    std::vector<Point3> triangles;
+inline std::vector<Vertex> fan_triangles(const std::vector<Vertex>& polygon) {
+    std::vector<Vertex> triangles;
     for (size_t i = 1; i + 1 < polygon.size(); ++i) {
         triangles.push_back(polygon[0]);
         triangles.push_back(polygon[i]);
@@ -109,20 +109,20 @@ inline std::vector<Point3> fan_triangles(const std::vector<Point3>& polygon) {
     return triangles;
 }
 
-inline std::vector<Point3> positions(const ShadedVertex* v, int count, float side = LEFT_SIDE) {
-    std::vector<Point3> out;
+inline std::vector<Vertex> positions(const ShadedVertex* v, int count, float side = LEFT_SIDE) {
+    std::vector<Vertex> out;
     for (int i = 0; i < count; ++i) {
         out.push_back({v[i].position.x, v[i].position.y, side * v[i].position.z});
     }
     return out;
 }
 
-inline std::vector<Point3> positions(const std::vector<ShadedVertex>& v, float side = LEFT_SIDE) {
+inline std::vector<Vertex> positions(const std::vector<ShadedVertex>& v, float side = LEFT_SIDE) {
     return positions(v.data(), static_cast<int>(v.size()), side);
 }
 
-inline std::vector<Point3> positions(const Point3* v, int count, float side = LEFT_SIDE) {
-    std::vector<Point3> out;
+inline std::vector<Vertex> positions(const Vertex* v, int count, float side = LEFT_SIDE) {
+    std::vector<Vertex> out;
     for (int i = 0; i < count; ++i) {
         out.push_back({v[i].x, v[i].y, side * v[i].z});
     }
@@ -130,24 +130,24 @@ inline std::vector<Point3> positions(const Point3* v, int count, float side = LE
 }
 
 template <typename T, int N>
-std::vector<Point3> positions(const T (&v)[N], float side = LEFT_SIDE) {
+std::vector<Vertex> positions(const T (&v)[N], float side = LEFT_SIDE) {
     return positions(v, N, side);
 }
 
-inline std::vector<Point3> positions(const TexturedVertex* v, int count) {
-    std::vector<Point3> out;
+inline std::vector<Vertex> positions(const TexturedVertex* v, int count) {
+    std::vector<Vertex> out;
     for (int i = 0; i < count; ++i) {
         out.push_back(v[i].position);
     }
     return out;
 }
 
-inline void append(std::vector<Point3>& to, const std::vector<Point3>& more) {
+inline void append(std::vector<Vertex>& to, const std::vector<Vertex>& more) {
     to.insert(to.end(), more.begin(), more.end());
 }
 
 // Whether any of the triangles (three points each) covers `p` in the plane.
-inline bool covered(Point3 p, const std::vector<Point3>& triangles, const ViewPlane& plane) {
+inline bool covered(Vertex p, const std::vector<Vertex>& triangles, const ViewPlane& plane) {
     const Flat f = plane.flat(p);
     for (size_t i = 0; i + 2 < triangles.size(); i += 3) {
         if (inside_triangle(f, plane.flat(triangles[i]), plane.flat(triangles[i + 1]),
@@ -160,8 +160,8 @@ inline bool covered(Point3 p, const std::vector<Point3>& triangles, const ViewPl
 
 // The triangles cover the outline exactly, seen along `view`: their areas add
 // up to the outline's and each lies inside it.
-inline void expect_exact_cover(const std::vector<Point3>& outline_points, Point3 view,
-                               const std::vector<Point3>& triangles) {
+inline void expect_exact_cover(const std::vector<Vertex>& outline_points, Vertex view,
+                               const std::vector<Vertex>& triangles) {
     const ViewPlane plane(view);
     const std::vector<Flat> outline = flatten(outline_points, plane);
     ASSERT_FALSE(triangles.empty());
@@ -182,7 +182,7 @@ inline void expect_exact_cover(const std::vector<Point3>& outline_points, Point3
 
 // A GL_POLYGON is drawn as a fan from its first vertex; that fan covers the
 // outline exactly when none of its triangles turns against the outline.
-inline void expect_fan_safe(const std::vector<Point3>& outline_points, Point3 view) {
+inline void expect_fan_safe(const std::vector<Vertex>& outline_points, Vertex view) {
     const std::vector<Flat> outline = flatten(outline_points, ViewPlane(view));
     const double turn = signed_area(outline);
     ASSERT_GT(std::fabs(turn), 1e-3);

@@ -9,8 +9,8 @@ namespace {
 
 struct SplitOutline {
     const char* name;
-    std::vector<Point3> outline;
-    Point3 view;
+    std::vector<Vertex> outline;
+    Vertex view;
     const std::vector<ShadedVertex>& (*triangles)();
 };
 
@@ -50,8 +50,8 @@ TEST(PrimaryOutlines, TrianglesKeepTheListedVerticesAndNormals) {
 }
 
 // Everything drawn in the body colour, as triangles.
-std::vector<Point3> body_triangles() {
-    std::vector<Point3> body;
+std::vector<Vertex> body_triangles() {
+    std::vector<Vertex> body;
     append(body, fan_triangles(positions(ENGINE_COVER_TOP)));
     append(body, fan_triangles(positions(ENGINE_COVER_FLANKS)));
     for (float side : {LEFT_SIDE, RIGHT_SIDE}) {
@@ -72,12 +72,12 @@ std::vector<Point3> body_triangles() {
 
 TEST(PrimaryOutlines, CockpitOpeningStaysOpenFromAbove) {
     const ViewPlane plan(PLAN_VIEW);
-    const std::vector<Point3> body = body_triangles();
+    const std::vector<Vertex> body = body_triangles();
     // The opening spans (0, +-2) to (-5.5, +-1.25) in plan; points at its
     // middle and in its four corners, where the side skins run along it.
-    const Point3 points[] = {
+    const Vertex points[] = {
         {-2.75f, 3, 0}, {-5.4f, 3, 1.22f}, {-5.4f, 3, -1.22f}, {-0.2f, 3, 1.9f}, {-0.2f, 3, -1.9f}};
-    for (const Point3& p : points) {
+    for (const Vertex& p : points) {
         EXPECT_FALSE(covered(p, body, plan)) << p.x << ", " << p.z;
     }
     // The skins themselves reach the rim: just outside it they cover.
@@ -88,8 +88,8 @@ TEST(PrimaryOutlines, CockpitOpeningStaysOpenFromAbove) {
 TEST(PrimaryOutlines, PiecesDrawnAsOnePolygonAreFanSafe) {
     struct Piece {
         const char* name;
-        std::vector<Point3> outline;
-        Point3 view;
+        std::vector<Vertex> outline;
+        Vertex view;
     };
     const Piece pieces[] = {
         {"engine cover top", positions(ENGINE_COVER_TOP), PLAN_VIEW},

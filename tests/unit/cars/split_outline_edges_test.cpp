@@ -22,11 +22,11 @@ namespace {
 using Key = std::tuple<float, float, float>;
 using Edge = std::pair<Key, Key>;
 
-Key key(Point3 p) {
+Key key(Vertex p) {
     return {p.x, p.y, p.z};
 }
 
-Edge edge(Point3 a, Point3 b) {
+Edge edge(Vertex a, Vertex b) {
     const Key ka = key(a), kb = key(b);
     return ka < kb ? Edge{ka, kb} : Edge{kb, ka};
 }
@@ -42,10 +42,10 @@ std::string text(const Edge& e) {
 
 // The edges between consecutive listed vertices, the last back to the first;
 // a closing vertex that repeats the first adds no edge.
-std::set<Edge> listed_edges(const std::vector<Point3>& outline) {
+std::set<Edge> listed_edges(const std::vector<Vertex>& outline) {
     std::set<Edge> edges;
     for (size_t i = 0; i < outline.size(); ++i) {
-        const Point3 a = outline[i], b = outline[(i + 1) % outline.size()];
+        const Vertex a = outline[i], b = outline[(i + 1) % outline.size()];
         if (key(a) != key(b)) {
             edges.insert(edge(a, b));
         }
@@ -54,10 +54,10 @@ std::set<Edge> listed_edges(const std::vector<Point3>& outline) {
 }
 
 // The normal of a closed outline's best plane: Newell's sum over its edges.
-Point3 own_plane(const std::vector<Point3>& outline) {
+Vertex own_plane(const std::vector<Vertex>& outline) {
     double n[3] = {0, 0, 0};
     for (size_t i = 0; i < outline.size(); ++i) {
-        const Point3 a = outline[i], b = outline[(i + 1) % outline.size()];
+        const Vertex a = outline[i], b = outline[(i + 1) % outline.size()];
         n[0] += (a.y - b.y) * (a.z + b.z);
         n[1] += (a.z - b.z) * (a.x + b.x);
         n[2] += (a.x - b.x) * (a.y + b.y);
@@ -67,8 +67,8 @@ Point3 own_plane(const std::vector<Point3>& outline) {
 
 struct SplitOutline {
     const char* name;
-    std::vector<Point3> outline;
-    Point3 seen_along;  // the view the outline is drawn to be seen in
+    std::vector<Vertex> outline;
+    Vertex seen_along;  // the view the outline is drawn to be seen in
     const std::vector<ShadedVertex>& (*triangles)();
 };
 
@@ -93,7 +93,7 @@ std::vector<SplitOutline> split_outlines() {
 TEST(SplitOutlines, OuterEdgesAreTheListedEdgesAndEveryListedVertexIsDrawn) {
     for (const SplitOutline& c : split_outlines()) {
         SCOPED_TRACE(c.name);
-        const std::vector<Point3> triangles = positions(c.triangles());
+        const std::vector<Vertex> triangles = positions(c.triangles());
         ASSERT_FALSE(triangles.empty());
         ASSERT_EQ(triangles.size() % 3, 0u);
 
@@ -121,7 +121,7 @@ TEST(SplitOutlines, OuterEdgesAreTheListedEdgesAndEveryListedVertexIsDrawn) {
         for (const Edge& e : outer) {
             EXPECT_EQ(listed.count(e), 1u) << "outer edge not listed: " << text(e);
         }
-        for (const Point3& p : c.outline) {
+        for (const Vertex& p : c.outline) {
             EXPECT_EQ(drawn.count(key(p)), 1u) << "listed vertex not drawn: " << text(key(p));
         }
     }
@@ -130,7 +130,7 @@ TEST(SplitOutlines, OuterEdgesAreTheListedEdgesAndEveryListedVertexIsDrawn) {
 TEST(SplitOutlines, TrianglesCoverTheOutlineWithoutFoldingWhereItIsSeen) {
     for (const SplitOutline& c : split_outlines()) {
         SCOPED_TRACE(c.name);
-        const std::vector<Point3> triangles = positions(c.triangles());
+        const std::vector<Vertex> triangles = positions(c.triangles());
         expect_exact_cover(c.outline, c.seen_along, triangles);
         // All triangles turn the same way there: none lies folded back over
         // its neighbours.

@@ -1,6 +1,6 @@
 #include "tools/snapshot/snapshot_options.h"
+#include "gfx/glut_api.h"
 
-#include <GL/glut.h>
 #include <gtest/gtest.h>
 
 #include <iterator>

@@ -1,6 +1,6 @@
-// Records of the scene's geometry tables: one vertex per entry, listed in
-// drawing order. Plain data without GL, so the tables can be checked without
-// a display.
+// The records every geometry table is written in (the scene's and the cars'):
+// one vertex per entry, listed in drawing order. Plain data without GL, so the
+// tables can be checked without a display.
 #pragma once
 
 struct Vertex {
@@ -15,6 +15,18 @@ struct TexCoord {
 struct Face {
     Vertex normal;
     Vertex corners[4];
+};
+
+// A vertex with its own normal.
+struct ShadedVertex {
+    Vertex position;
+    Vertex normal;
+};
+
+// A vertex with texture coordinates, position first.
+struct TexturedVertex {
+    Vertex position;
+    float s, t;
 };
 
 struct TexturedCorner {

@@ -4,13 +4,13 @@
 // leaves the normal and texture coordinate current that its vertices would.
 #pragma once
 
-#include <GL/gl.h>
-
 #include <cstddef>
 #include <iterator>
+#include <vector>
 
-#include "cars/view_culling.h"
-#include "render/shape_tables.h"
+#include "gfx/gl_api.h"
+#include "gfx/vertex.h"
+#include "gfx/view_culling.h"
 
 inline void set_front_colour(const GLfloat* rgba) {
     glMaterialfv(GL_FRONT, GL_AMBIENT_AND_DIFFUSE, rgba);
@@ -22,6 +22,16 @@ inline void send_vertex(const Vertex& v) {
 
 inline void send_normal(const Vertex& n) {
     glNormal3f(n.x, n.y, n.z);
+}
+
+// A table drawn mirrored in z (`side` -1) gives the other side of a
+// symmetric piece.
+inline void send_vertex(const Vertex& v, float side) {
+    glVertex3f(v.x, v.y, side * v.z);
+}
+
+inline void send_normal(const Vertex& n, float side) {
+    glNormal3f(n.x, n.y, side * n.z);
 }
 
 inline void draw_face(const Face& face) {
@@ -144,4 +154,39 @@ inline void draw_box(const Box& b) {
           {b.x_from, b.y_from, b.z_to}}},
     };
     draw_faces(faces);
+}
+
+// The tables describe the car's left side (+z); the right side is the same
+// table drawn with z negated.
+constexpr float LEFT_SIDE = 1;
+constexpr float RIGHT_SIDE = -1;
+
+// One GL_POLYGON with one normal; `side` scales the vertices' z, the normal is
+// used as given.
+void draw_polygon(const Vertex* vertices, int count, Vertex normal, float side = LEFT_SIDE);
+
+// One GL_POLYGON whose vertices carry their own normals; `side` negates the z
+// of both positions and normals for the right side.
+void draw_shaded_polygon(const ShadedVertex* vertices, int count, float side = LEFT_SIDE);
+
+// One GL_POLYGON with texture coordinates and one normal.
+void draw_textured_polygon(const TexturedVertex* vertices, int count, Vertex normal);
+
+// Independent triangles, as tessellate_outline returns them; `side` as for
+// draw_shaded_polygon.
+void draw_triangles(const std::vector<ShadedVertex>& triangles, float side = LEFT_SIDE);
+
+template <int N>
+void draw_polygon(const Vertex (&vertices)[N], Vertex normal, float side = LEFT_SIDE) {
+    draw_polygon(vertices, N, normal, side);
+}
+
+template <int N>
+void draw_shaded_polygon(const ShadedVertex (&vertices)[N], float side = LEFT_SIDE) {
+    draw_shaded_polygon(vertices, N, side);
+}
+
+template <int N>
+void draw_textured_polygon(const TexturedVertex (&vertices)[N], Vertex normal) {
+    draw_textured_polygon(vertices, N, normal);
 }

@@ -1,4 +1,4 @@
-#include "cars/list_names.h"
+#include "gfx/list_block.h"
 
 GLuint generate_list_names(GLsizei count) {
     // A name that is not yet a list is claimed with an empty one; its owner's

@@ -1,4 +1,4 @@
-#include "cars/view_culling.h"
+#include "gfx/view_culling.h"
 
 namespace view_culling_detail {
 bool geometry_held_back = false;

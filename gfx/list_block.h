@@ -5,9 +5,8 @@
 // owner has compiled them.
 #pragma once
 
-#include <GL/gl.h>
-
-#include "cars/view_culling.h"
+#include "gfx/gl_api.h"
+#include "gfx/view_culling.h"
 
 constexpr GLuint FIXED_LIST_NAMES = 2;
 
