@@ -1,12 +1,14 @@
 #include "app/menu_window.h"
 
-#include <GL/freeglut.h>
-#include <GL/glx.h>
 #include <X11/Xlib.h>
 
 #include <algorithm>
 #include <iterator>
 #include <string_view>
+
+// The menu window is drawn and swapped through GLX, outside GLUT.
+#define DRAVELLE_GL_WITH_GLX
+#include "gfx/glut_api.h"
 
 #include "app/input.h"
 #include "app/menu.h"

@@ -208,16 +208,27 @@ RACE
         --replay "$tmp/designed.log" --record "$race" >/dev/null 2>&1)
 fi
 # The debug lines up to tick $race_ticks through the snapshot tool, which ends
-# there, and through the demo itself, stopped after a while: its lines are
-# compared as far as the snapshot's reach.
+# there, and through the demo itself, stopped once it has printed as many
+# (at most five minutes): its lines are compared as far as the snapshot's.
 for side in a b; do
     build=$a dir=$ref
     [ $side = b ] && build=$b dir=$out
     [ $side = a ] && [ -s "$dir/debug.txt" ] && [ -s "$dir/demo.txt" ] && continue
     (cd "$build/pictures" && "$here/with_xvfb.sh" ../snapshot --replay "$race" \
         --ticks $race_ticks --window both "$dir/replay.png" >"$dir/debug.txt" 2>/dev/null)
-    (cd "$build/pictures" && "$here/with_xvfb.sh" timeout 30 stdbuf -oL ../dravelle \
-        --replay "$race" >"$dir/demo.txt" 2>/dev/null)
+    want=$(wc -l <"$dir/debug.txt")
+    rm -f "$tmp/demo.pid"
+    (cd "$build/pictures" && "$here/with_xvfb.sh" bash -c '
+        timeout 300 stdbuf -oL ../dravelle --replay "$1" >"$2" 2>/dev/null &
+        echo $! >"$3"
+        wait' _ "$race" "$dir/demo.txt" "$tmp/demo.pid") &
+    demo=$!
+    while kill -0 $demo 2>/dev/null &&
+        { [ ! -s "$tmp/demo.pid" ] || [ "$(wc -l <"$dir/demo.txt")" -le "$want" ]; }; do
+        sleep 1
+    done
+    [ -s "$tmp/demo.pid" ] && kill "$(cat "$tmp/demo.pid")" 2>/dev/null
+    wait $demo 2>/dev/null
 done
 lines=$(wc -l <"$ref/debug.txt")
 if [ "$lines" -gt 0 ] && cmp -s "$ref/debug.txt" "$out/debug.txt"; then

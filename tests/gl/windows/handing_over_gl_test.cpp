@@ -5,8 +5,6 @@
 // resized as a user would; the expected answers are worked from those
 // numbers, at the rasteriser threads this run has (LP_NUM_THREADS; ctest
 // runs the suite at 2 and this test again at 12).
-#include <GL/freeglut.h>
-#include <GL/gl.h>
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -15,6 +13,7 @@
 
 #include "app/input.h"
 #include "app/shell_state.h"
+#include "gfx/glut_api.h"
 #include "render/frame_savings.h"
 #include "render/scene_passes.h"
 #include "tests/gl/windows/capture_seam.h"

@@ -6,7 +6,7 @@
 
 #include <cmath>
 
-#include "cars/view_culling.h"
+#include "gfx/view_culling.h"
 #include "render/scenery_geometry.h"
 
 namespace {
