@@ -1,6 +1,5 @@
 #include "app/x_options.h"
 
-#include <GL/glut.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
@@ -9,6 +8,7 @@
 #include <initializer_list>
 
 #include "app/shell_state.h"
+#include "gfx/glut_api.h"
 
 namespace {
 
