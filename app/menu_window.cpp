@@ -1,3 +1,6 @@
+// GLX (the current context's display and drawable) comes with gfx/gl_api.h.
+#define DRAVELLE_GL_WITH_GLX
+
 #include "app/menu_window.h"
 
 #include <X11/Xlib.h>
@@ -6,8 +9,6 @@
 #include <iterator>
 #include <string_view>
 
-// The menu window is drawn and swapped through GLX, outside GLUT.
-#define DRAVELLE_GL_WITH_GLX
 #include "gfx/glut_api.h"
 
 #include "app/input.h"

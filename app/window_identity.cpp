@@ -1,7 +1,8 @@
+// GLX (the current context's display and drawable) comes with gfx/gl_api.h.
+#define DRAVELLE_GL_WITH_GLX
+
 #include "app/window_identity.h"
 
-#include <GL/glut.h>
-#include <GL/glx.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -11,6 +12,7 @@
 
 #include "app/shell_state.h"
 #include "app/window_icon.h"
+#include "gfx/glut_api.h"
 
 namespace {
 
