@@ -30,6 +30,43 @@ CLIP_LOSS = 3.0
 OPTIONS = ["--seed", "5", "--reflections", "--shadows", "--speed-up", "3", "--steer", "2"]
 
 
+# Three ways a recorded race ends after tick 40: Esc after that tick's
+# frames, Exit Program before them, and the file's end. Tick 40 of each is the
+# same race as three presses of nothing but one A, run 40 ticks.
+ENDING_HEAD = ("dravelle-replay 1\nseed 5\n"
+               "0 reshape driver 300 300\n0 reshape main 600 400\n0 key 97\n")
+ENDINGS = [
+    ("Esc", "40 frame driver\n40 frame main\n40 key 27\n40 tick\n"),
+    ("Exit Program", "40 menu 5\n40 tick\n"),
+    ("the end of the file", "40 tick\n"),
+]
+ENDING_OPTIONS = ["--seed", "5", "--speed-up", "1", "--window", "both"]
+
+# Race files no recording holds, each with the tick to draw: the tool draws
+# them and never dies of a signal, whatever the file holds.
+ODD_LOGS = [
+    ("Esc before any frame", "0 key 27\n0 tick\n", "0"),
+    ("Exit Program at the start", "0 menu 5\n5 tick\n", "0"),
+    ("no event at all", "", "0"),
+    ("inputs after Esc", "2 key 27\n2 key 97\n2 motion 5 5\n2 menu 9\n9 tick\n", "2"),
+    ("no window ever draws", "0 frames\n9 tick\n", "5"),
+    ("a window drawn twice in a tick",
+     "3 frame main\n3 frame main\n3 frame driver\n9 tick\n", "3"),
+    ("a hundred frames in a tick", "3 frame main\n" * 100 + "9 tick\n", "3"),
+    ("every menu value but Exit Program",
+     "".join("1 menu %d\n" % v for v in range(13) if v != 5) + "9 tick\n", "4"),
+    ("every key but Esc", "".join("1 key %d\n" % k for k in range(256) if k != 27) + "9 tick\n",
+     "4"),
+    ("every special key code", "".join("1 special %d\n" % k for k in range(256)) + "9 tick\n",
+     "4"),
+    ("sizes and motions at their limits",
+     "1 reshape main 65535 65535\n1 reshape driver 0 0\n1 key 97\n"
+     "1 motion 1000000 -1000000\n1 motion -1000000 1000000\n9 tick\n", "4"),
+    ("a long quiet stretch", "999999999999999 tick\n", "3"),
+]
+SEEDS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "fuzz", "race_log_seeds")
+
+
 def snapshot(*args, timeout=120):
     return subprocess.run([SNAPSHOT] + list(args), cwd=PICTURES, capture_output=True, text=True,
                           timeout=timeout, stdin=subprocess.DEVNULL)
@@ -115,6 +152,45 @@ class SnapshotReplayTest(unittest.TestCase):
             self.assertLess(mean_difference(frame, own), CLIP_LOSS)
             self.assertGreater(mean_difference(frame, other),
                                mean_difference(frame, own) + CLIP_LOSS)
+
+    def write_log(self, text):
+        with open(self.log, "w") as f:
+            f.write(text)
+
+    def test_the_last_tick_is_drawn_however_the_race_ends(self):
+        still = self.picture("direct.png", *(ENDING_OPTIONS + ["--ticks", "40"]))
+        clip = ["--ticks", "30", "--frames", "3", "--every", "5"]
+        direct_clip = self.clip_frames("direct.webp", *(ENDING_OPTIONS + clip))
+        for (ending, lines), window in zip(ENDINGS, ("both", "main", "driver")):
+            with self.subTest(ending=ending):
+                self.write_log(ENDING_HEAD + lines)
+                self.assertEqual(self.picture("replayed.png", "--replay", self.log, "--window",
+                                              "both", "--ticks", "40"), still)
+                self.assertEqual(self.clip_frames("replayed.webp", "--replay", self.log,
+                                                  "--window", "both", *clip), direct_clip)
+                result = snapshot("--replay", self.log, "--window", window, "--ticks", "41",
+                                  "out.png")
+                self.assertEqual((result.returncode, result.stderr),
+                                 (2, "snapshot: the recorded race ends after tick 40, "
+                                     "before tick 41\n"))
+
+    def test_any_race_file_is_drawn_without_a_crash(self):
+        cases = list(ODD_LOGS)
+        for name in sorted(os.listdir(SEEDS)):
+            with open(os.path.join(SEEDS, name)) as f:
+                text = f.read()
+            cases.append((name, text.split("\n", 2)[2], "0"))
+        # Each file once, the windows and the still or clip taken in turn.
+        ways = [["--window", "both"], ["--window", "main"],
+                ["--window", "driver", "--frames", "1"], ["--window", "both", "--frames", "1"]]
+        for index, (name, lines, ticks) in enumerate(cases):
+            way = ways[index % len(ways)]
+            with self.subTest(log=name, way=way):
+                self.write_log("dravelle-replay 1\nseed 3\n" + lines)
+                out = os.path.join(self.folder, "odd.webp" if "--frames" in way else "odd.png")
+                result = snapshot("--replay", self.log, "--ticks", ticks, *way, out)
+                self.assertEqual(result.returncode, 0, result.stderr)
+                self.assertGreater(os.path.getsize(out), 0)
 
     def test_a_tick_past_the_end_of_the_log_is_refused(self):
         result = snapshot("--replay", self.log, "--ticks", "46", "out.png")

@@ -267,10 +267,11 @@ void press_camera_keys(const SnapshotOptions& options) {
     }
 }
 
+// The windows are open: no GL teardown on the way out.
 [[noreturn]] void replay_too_short(long long ended, long ticks) {
     std::fprintf(stderr, "snapshot: the recorded race ends after tick %lld, before tick %ld\n",
                  ended, ticks);
-    std::exit(EXIT_USAGE);
+    end_process_now(EXIT_USAGE);
 }
 
 // The recorded race up to tick N, each input and frame as recorded, then the
@@ -480,18 +481,20 @@ void replay_clip(const RaceLog& log, const SnapshotOptions& options, ClipRun& ru
     run.capture_every_frame();
     ReplayCursor cursor(log);
     long tick = -1;  // the tick whose frames are under way, once they start
+    // The windows that drew in that tick.
+    bool driver_drew = false;
+    bool main_drew = false;
     for (;;) {
         const ReplayStep step = cursor.next();
-        if (step.kind == ReplayStepKind::input) {
-            if (ends_the_program(*step.event)) {
-                replay_too_short(cursor.ticks(), run.last_tick());
-            }
+        const bool ending = step.kind == ReplayStepKind::end ||
+                            (step.kind == ReplayStepKind::input && ends_the_program(*step.event));
+        if (step.kind == ReplayStepKind::input && !ending) {
             if (step.event->kind != RaceEventKind::reshape) {
                 apply_race_input(*step.event);
             }
             continue;
         }
-        if (step.kind == ReplayStepKind::end) {
+        if (ending && cursor.ticks() < run.last_tick()) {
             replay_too_short(cursor.ticks(), run.last_tick());
         }
         // The cursor counts a tick as it hands it out.
@@ -500,6 +503,8 @@ void replay_clip(const RaceLog& log, const SnapshotOptions& options, ClipRun& ru
         if (tick != now) {
             // This tick's frames (or its tick, when it draws none) begin.
             tick = now;
+            driver_drew = false;
+            main_drew = false;
             if (tick == options.ticks) {
                 press_camera_keys(options);
             }
@@ -522,8 +527,20 @@ void replay_clip(const RaceLog& log, const SnapshotOptions& options, ClipRun& ru
         }
         if (step.kind == ReplayStepKind::frame) {
             const int window = window_of(step.window);
+            (window == driver_window ? driver_drew : main_drew) = true;
             run.drawn(window, draw_frame(window), tick);
             continue;
+        }
+        if (ending) {
+            // The race's last tick: a chosen window that has not drawn it
+            // yet draws it now, as a still of that window alone would.
+            for (int window : {driver_window, main_window}) {
+                if (run.wants(window) && !(window == driver_window ? driver_drew : main_drew)) {
+                    run.drawn(window, draw_frame(window), tick);
+                }
+            }
+            run.keep(tick);
+            return;
         }
         // The tick's frames are all drawn.
         if (run.keeps(tick)) {
