@@ -47,7 +47,9 @@ void display() {
     draw_scene();
 
     swap_buffers();
-    post_redisplay();  // draw again as soon as possible
+    if (continuous_redraw) {
+        post_redisplay();  // draw again as soon as possible
+    }
     glFlush();
 }
 

@@ -5,6 +5,8 @@ int main_window = 0;
 
 int show_info = 0;
 
+int continuous_redraw = 1;
+
 // Straight down from 20 units above the origin, +x towards the top.
 float eye_x = 0, eye_y = 20, eye_z = 0;
 float center_x = 0, center_y = 0, center_z = 0;

@@ -9,6 +9,11 @@ extern int main_window;
 // 1 while the main window shows the information picture.
 extern int show_info;
 
+// 1 while the race ticks at every turn of the main loop, so each frame asks
+// for the next at once; 0 while it is paused or paced, when the windows draw
+// only when something changes.
+extern int continuous_redraw;
+
 // Main camera: gluLookAt(eye, center, up). The follow modes overwrite the
 // center and the eye's x and z every frame.
 extern float eye_x, eye_y, eye_z;

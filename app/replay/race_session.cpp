@@ -1,6 +1,8 @@
 #include "app/replay/race_session.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -16,15 +18,32 @@
 #include "app/shell_state.h"
 #include "app/simulation_tick.h"
 #include "gfx/glut_api.h"
+#include "sim/car_state.h"
 
 namespace {
 
 RaceRecorder recorder;
 
-// The replay, while one runs.
+// The replay, while one runs; once stopped where its recording quit, it
+// keeps the race where it was.
 RaceLog replay_log;
 std::unique_ptr<ReplayCursor> replay_cursor;
 std::string replay_name;
+bool replay_stopped = false;
+
+// Ticks run, live or replayed.
+long long ticks_run = 0;
+
+// The pause, live or during a replay, and the replay's pace: index into
+// REPLAY_PACES, whose 0 is as fast as the frames are drawn, as live.
+bool paused = false;
+constexpr int REPLAY_PACES[] = {0, 32, 16, 8, 4, 2, 1};  // ticks a second
+constexpr int SLOWEST_PACE = sizeof REPLAY_PACES / sizeof REPLAY_PACES[0] - 1;
+int pace = 0;
+// A step of a replay whose tick takes more than one pass of the main loop.
+bool step_under_way = false;
+// A paced replay's timer, left to lapse when the pace or the pause changes.
+int pace_timer = 0;
 
 // The special keys that only choose a camera or the driver view's direction.
 constexpr int CAMERA_SPECIAL_KEYS[] = {
@@ -63,6 +82,10 @@ bool& is_oversized(RaceWindow window) {
 
 // Frames drawn since the last tick, of both windows.
 int frames_this_tick = 0;
+// Whether each window (driver, main) has drawn a frame of the race since the
+// last tick: while paused, a window draws one, as it would have running, and
+// any more only show the race without moving it on.
+bool drew_since_tick[2] = {false, false};
 
 // A replay hands the main loop back after this many steps of one tick, so
 // that Esc and the windows' own events are seen during a tick of many lines.
@@ -117,27 +140,91 @@ void draw_frame(RaceWindow window) {
     glutSetWindow(window_id(window));
     display();
     ++frames_this_tick;
+    drew_since_tick[window == RaceWindow::driver ? 0 : 1] = true;
     recorder.note_frame(window);
 }
 
 void run_tick() {
     simulation_tick();
     frames_this_tick = 0;
+    drew_since_tick[0] = drew_since_tick[1] = false;
     recorder.note_tick();
+    ++ticks_run;
+}
+
+void redraw_both_windows() {
+    for (int window : {driver_window, main_window}) {
+        glutPostWindowRedisplay(window);
+    }
+}
+
+// A frame no recording holds, drawn while the race stands (paused, a replay
+// paced or stopped) so that a camera change or an uncovered window shows:
+// the race state a frame moves on (car1's swerve and placement, the corners)
+// is put back, and its debug lines go nowhere, so the race and its replay
+// stay as they were.
+void draw_watching_frame() {
+    const CarState drawn_car1 = car1;
+    const CarState drawn_car2 = car2;
+    const float drawn_theta1 = theta1;
+    std::fflush(stdout);
+    const int kept_stdout = dup(STDOUT_FILENO);
+    const int nowhere = open("/dev/null", O_WRONLY | O_CLOEXEC);
+    const bool muted = kept_stdout >= 0 && nowhere >= 0 && dup2(nowhere, STDOUT_FILENO) >= 0;
+    display();
+    std::fflush(stdout);
+    if (muted) {
+        dup2(kept_stdout, STDOUT_FILENO);
+    }
+    for (int fd : {kept_stdout, nowhere}) {
+        if (fd >= 0) {
+            close(fd);
+        }
+    }
+    car1 = drawn_car1;
+    car2 = drawn_car2;
+    theta1 = drawn_theta1;
 }
 
 // ---------------------------------------------------------------------------
 // Replay
 // ---------------------------------------------------------------------------
 
+void race_timer(int timer);
+
+// How the race moves on: a tick at every idle call, a paced replay's tick at
+// every timer call, or none (paused, or a replay stopped). Only a race that
+// ticks at every idle call has each frame ask for the next; otherwise the
+// windows draw when something changes and the main loop sleeps between.
+void schedule_race() {
+    const bool ticking = !paused && !replay_stopped;
+    const bool paced = replay_cursor != nullptr && REPLAY_PACES[pace] > 0;
+    continuous_redraw = ticking && !paced ? 1 : 0;
+    glutIdleFunc(continuous_redraw || step_under_way ? race_idle : nullptr);
+    ++pace_timer;
+    if (ticking && paced) {
+        glutTimerFunc(1000 / REPLAY_PACES[pace], race_timer, pace_timer);
+    }
+    redraw_both_windows();
+}
+
 void finish_replay() {
     std::fprintf(stderr, "dravelle: the replay '%s' ended after tick %lld; the race goes on live\n",
                  replay_name.c_str(), replay_cursor->ticks());
     replay_cursor.reset();
     // The windows draw themselves again.
-    for (int window : {driver_window, main_window}) {
-        glutPostWindowRedisplay(window);
-    }
+    schedule_race();
+}
+
+// Where the recording quit (Esc, Exit Program), the replay stops just
+// before: the race stays as it was then, to be watched from any camera.
+void stop_replay() {
+    std::fprintf(stderr,
+                 "dravelle: the replay '%s' ended after tick %lld, where its recording quit; the "
+                 "race stops there (Esc quits)\n",
+                 replay_name.c_str(), replay_cursor->ticks());
+    replay_stopped = true;
+    schedule_race();
 }
 
 // The window sizes of the recording, as far as this screen holds them; the
@@ -153,19 +240,19 @@ void resize_as_recorded(const RaceEvent& event) {
 }
 
 // One tick of the log: its inputs and frames, then the tick itself; a tick
-// of many lines over several passes of the main loop.
-void replay_one_tick() {
+// of many lines over several passes of the main loop. True once the tick has
+// run or the replay has ended.
+bool replay_one_tick() {
     if (is_oversized(RaceWindow::driver) || is_oversized(RaceWindow::main)) {
-        return;
+        return false;
     }
     for (int steps = 0; steps < REPLAY_STEPS_PER_PASS; ++steps) {
         const ReplayStep step = replay_cursor->next();
         switch (step.kind) {
             case ReplayStepKind::input:
                 if (ends_the_program(*step.event)) {
-                    // Where the recording quit, the replay hands over.
-                    finish_replay();
-                    return;
+                    stop_replay();
+                    return true;
                 }
                 if (step.event->kind == RaceEventKind::reshape) {
                     resize_as_recorded(*step.event);
@@ -178,11 +265,103 @@ void replay_one_tick() {
                 break;
             case ReplayStepKind::tick:
                 run_tick();
-                return;
+                return true;
             case ReplayStepKind::end:
                 finish_replay();
-                return;
+                return true;
         }
+    }
+    return false;
+}
+
+void race_timer(int timer) {
+    if (timer != pace_timer || replay_cursor == nullptr || paused || replay_stopped) {
+        return;  // the pace or the pause has changed since
+    }
+    // The rest of a long tick follows at once.
+    const bool ticked = replay_one_tick();
+    if (timer == pace_timer && replay_cursor != nullptr && !replay_stopped) {
+        glutTimerFunc(ticked ? 1000 / REPLAY_PACES[pace] : 0, race_timer, timer);
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Pause, step and pace: keys of the watcher, not inputs of the race
+// ---------------------------------------------------------------------------
+
+void toggle_pause() {
+    paused = !paused;
+    std::fprintf(
+        stderr,
+        paused ? "dravelle: paused after tick %lld\n" : "dravelle: going on after tick %lld\n",
+        ticks_run);
+    schedule_race();
+}
+
+void step_one_tick() {
+    if (replay_cursor == nullptr) {
+        run_tick();
+    } else if (!replay_one_tick()) {
+        // The idle calls go on with it.
+        step_under_way = true;
+        schedule_race();
+        return;
+    }
+    redraw_both_windows();
+}
+
+void go_on_with_step() {
+    if (replay_cursor == nullptr || replay_one_tick()) {
+        step_under_way = false;
+        schedule_race();
+    }
+}
+
+void change_pace(int by) {
+    const int changed = std::min(std::max(pace + by, 0), SLOWEST_PACE);
+    if (changed == pace) {
+        return;
+    }
+    pace = changed;
+    if (REPLAY_PACES[pace] > 0) {
+        std::fprintf(stderr, "dravelle: the replay plays at %d tick%s a second\n",
+                     REPLAY_PACES[pace], REPLAY_PACES[pace] == 1 ? "" : "s");
+    } else {
+        std::fprintf(stderr, "dravelle: the replay plays as fast as it is drawn\n");
+    }
+    schedule_race();
+}
+
+// Whether `key` is one of these; if so, it has acted.
+bool watcher_key(unsigned char key) {
+    switch (key) {
+        case PAUSE_KEY:
+        case PAUSE_KEY_UPPER:
+        case PAUSE_KEY_SPACE:
+            if (!replay_stopped) {
+                toggle_pause();
+            }
+            return true;
+        case STEP_KEY:
+            if (paused && !replay_stopped && !step_under_way) {
+                step_one_tick();
+            }
+            return true;
+        case SLOWER_KEY:
+        case FASTER_KEY:
+            if (replay_cursor != nullptr && !replay_stopped) {
+                change_pace(key == SLOWER_KEY ? 1 : -1);
+            }
+            return true;
+        default:
+            return false;
+    }
+}
+
+// An input taken while the windows draw only on demand shows at once.
+void show_input() {
+    if (!continuous_redraw) {
+        redraw_both_windows();
     }
 }
 
@@ -234,16 +413,26 @@ void race_display() {
     // During a replay the log says which frames are drawn, and the idle
     // callback draws them.
     if (replay_running()) {
+        if (!continuous_redraw) {
+            draw_watching_frame();
+        }
+        return;
+    }
+    const RaceWindow window = current_window();
+    bool& drew = drew_since_tick[window == RaceWindow::driver ? 0 : 1];
+    if (!continuous_redraw && drew) {
+        draw_watching_frame();
         return;
     }
     // A window drawn as often as a tick allows draws again after the tick.
-    if (is_oversized(current_window()) || frames_this_tick >= MAX_FRAMES_PER_TICK) {
+    if (is_oversized(window) || frames_this_tick >= MAX_FRAMES_PER_TICK) {
         glutPostRedisplay();
         return;
     }
     display();
     ++frames_this_tick;
-    recorder.note_frame(current_window());
+    drew = true;
+    recorder.note_frame(window);
 }
 
 void race_reshape(int width, int height) {
@@ -272,10 +461,11 @@ void race_key(unsigned char key, int, int) {
         close_menu();
         return;
     }
-    if (replay_running() && !acts_during_replay(false, key)) {
+    if (watcher_key(key) || (replay_running() && !acts_during_replay(false, key))) {
         return;
     }
     apply_race_input(input(RaceEventKind::key, key));
+    show_input();
 }
 
 void race_special_key(int key, int, int) {
@@ -283,6 +473,7 @@ void race_special_key(int key, int, int) {
         return;
     }
     apply_race_input(input(RaceEventKind::special, key));
+    show_input();
 }
 
 void race_mouse_motion(int x, int y) {
@@ -290,6 +481,7 @@ void race_mouse_motion(int x, int y) {
         return;
     }
     apply_race_input(input(RaceEventKind::motion, 0, x, y));
+    show_input();
 }
 
 void race_menu(int value) {
@@ -297,10 +489,13 @@ void race_menu(int value) {
         return;
     }
     apply_race_input(input(RaceEventKind::menu, value));
+    show_input();
 }
 
 void race_idle() {
-    if (replay_running()) {
+    if (step_under_way) {
+        go_on_with_step();
+    } else if (replay_running()) {
         replay_one_tick();
     } else {
         run_tick();

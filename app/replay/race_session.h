@@ -29,6 +29,17 @@ void apply_race_input(const RaceEvent& event);
 // quits, and so acts during a replay.
 bool acts_during_replay(bool special, int key);
 
+// Keys of whoever watches, live or during a replay; none is an input of the
+// race, so none goes into a recording. P or Space stops the race and starts
+// it again; while it stands, '.' runs one tick. During a replay '[' and ']'
+// play it slower and faster.
+constexpr unsigned char PAUSE_KEY = 'p';
+constexpr unsigned char PAUSE_KEY_UPPER = 'P';
+constexpr unsigned char PAUSE_KEY_SPACE = ' ';
+constexpr unsigned char STEP_KEY = '.';
+constexpr unsigned char SLOWER_KEY = '[';
+constexpr unsigned char FASTER_KEY = ']';
+
 // GLUT callbacks: create_windows registers the window ones, main the idle one.
 void race_display();
 void race_reshape(int width, int height);

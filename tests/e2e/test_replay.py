@@ -32,8 +32,12 @@ RESIZED = (500, 300)
 # memory that a window drawn at 8192 x 8192 (256 MB a buffer) passes.
 SCREEN = (1280, 1024)
 PEAK_KB = 700 * 1024
-ENDED_RE = re.compile(r"^dravelle: the replay '.*' ended after tick (\d+); the race goes on live$",
-                      re.M)
+# Where the recording quit, the replay stops there; where the file just ends,
+# the race goes on live.
+STOPS = ", where its recording quit; the race stops there (Esc quits)"
+GOES_ON = "; the race goes on live"
+ENDED_RE = re.compile(r"^dravelle: the replay '.*' ended after tick (\d+)(%s|%s)$"
+                      % (re.escape(STOPS), re.escape(GOES_ON)), re.M)
 
 
 def log_ticks(path):
@@ -154,7 +158,8 @@ class ReplayTest(unittest.TestCase):
                               "the replay ended before the user was done")
         ended = e2e.wait_until(lambda: ENDED_RE.search(program.stderr_text()), REPLAY_TIMEOUT,
                                "the end of the replay")
-        # Live from here, with debug mode off as recorded: nothing more prints.
+        # The recording quit with Esc: the race stops there.
+        self.assertEqual(ended.group(2), STOPS)
         time.sleep(0.3)
         self.assertEqual(e2e.window_geometry(program.main_window)[2:], RESIZED)
         program.keys("Escape")
@@ -189,6 +194,167 @@ class ReplayTest(unittest.TestCase):
             program.keys("a", "0", "Left", "9", "F1")
             program.drag([500, 400, 300])
         self.assert_same_race(*self.replay(meddle))
+
+
+def ticks_printed(program):
+    """Ticks run with debug mode on so far: each prints its rotation first."""
+    return stdout_bytes(program).count(b"rotation = ")
+
+
+def cpu_seconds(pid):
+    """User and system time the process has used, from /proc."""
+    with open("/proc/%d/stat" % pid) as f:
+        fields = f.read().rsplit(")", 1)[1].split()
+    return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
+
+
+class ReplayEndingTest(unittest.TestCase):
+    """The three ways a race file ends after tick 30, debug mode on from the
+    start: Esc and Exit Program stop the replay there; the file's end hands
+    the race over, live."""
+
+    HEAD = "dravelle-replay 1\nseed 8\n0 menu 6\n0 key 97\n"
+    ENDINGS = [
+        ("Esc", "30 frame driver\n30 frame main\n30 key 27\n30 tick\n", STOPS),
+        ("Exit Program", "30 menu 5\n30 tick\n", STOPS),
+        ("the end of the file", "30 tick\n", GOES_ON),
+    ]
+
+    def test_each_ending_of_a_race_file(self):
+        with tempfile.TemporaryDirectory(prefix="dravelle-endings-") as folder:
+            log = os.path.join(folder, "race.log")
+            for ending, lines, said in self.ENDINGS:
+                with self.subTest(ending=ending):
+                    with open(log, "w") as f:
+                        f.write(self.HEAD + lines)
+                    program = e2e.start_program(self, args=["--replay", log])
+                    ended = e2e.wait_until(lambda: ENDED_RE.search(program.stderr_text()),
+                                           REPLAY_TIMEOUT, "the end of the replay")
+                    self.assertEqual((ended.group(1), ended.group(2)), ("30", said))
+                    time.sleep(0.5)
+                    self.assertTrue(program.running())
+                    if said == STOPS:
+                        # It stays at tick 30; a camera change shows there and
+                        # prints nothing, the race unchanged.
+                        self.assertEqual(ticks_printed(program), 30)
+                        before = e2e.capture(program.main_window).tobytes()
+                        output = stdout_bytes(program)
+                        program.keys("4")
+                        e2e.wait_until(
+                            lambda: e2e.capture(program.main_window).tobytes() != before, 10,
+                            "the camera change to show")
+                        time.sleep(0.3)
+                        self.assertEqual(stdout_bytes(program), output)
+                    else:
+                        e2e.wait_until(lambda: ticks_printed(program) > 40, 20, "live ticks")
+                    program.keys("Escape")
+                    self.assertEqual(program.wait_exit(), 0)
+
+
+class PauseTest(unittest.TestCase):
+    """P or Space stops the race and starts it again, '.' steps a tick while
+    it stands, '[' and ']' change a replay's pace; none of them is an input
+    of the race."""
+
+    def wait_said(self, program, regex, start=0):
+        pattern = re.compile(regex, re.M)
+        return e2e.wait_until(lambda: pattern.search(program.stderr_text(), start), 20,
+                              "a line matching %r" % regex)
+
+    def assert_stands_still(self, program, what):
+        """No tick runs, and the program sleeps: returns its CPU share."""
+        program.wait_quiet()
+        ticks = ticks_printed(program)
+        pid = program.proc.pid
+        cpu, start = cpu_seconds(pid), time.monotonic()
+        time.sleep(2)
+        share = (cpu_seconds(pid) - cpu) / (time.monotonic() - start)
+        sys.stderr.write("%s: %.1f %% of a core over 2 s\n" % (what, 100 * share))
+        self.assertEqual(ticks_printed(program), ticks)
+        # A frame loop or a spinning idle call costs a whole core or more.
+        self.assertLess(share, 0.1)
+        return ticks
+
+    def steps(self, program, ticks, count):
+        program.keys(*(["period"] * count))
+        e2e.wait_until(lambda: ticks_printed(program) >= ticks + count, 20, "the steps")
+        time.sleep(0.3)
+        self.assertEqual(ticks_printed(program), ticks + count)
+
+    def test_a_race_paused_and_stepped_while_recorded_replays_exactly(self):
+        with tempfile.TemporaryDirectory(prefix="dravelle-pause-") as folder:
+            log = os.path.join(folder, "race.log")
+            program = e2e.start_program(self, args=["--record", log, "--seed", "21"])
+            mark = program.enable_debug()
+            program.keys("a", "a")
+            program.wait_ticks(20, mark)
+            program.keys("p")
+            paused = int(self.wait_said(program, r"^dravelle: paused after tick (\d+)$").group(1))
+            ticks = self.assert_stands_still(program, "a paused race")
+            # While it stands, keys and the mouse still act and show, with
+            # no tick.
+            before = e2e.capture(program.main_window).tobytes()
+            program.keys("4", "F4", "a")
+            program.drag([300, 310, 320])
+            e2e.wait_until(lambda: e2e.capture(program.main_window).tobytes() != before, 10,
+                           "the camera change to show")
+            self.assertEqual(ticks_printed(program), ticks)
+            self.steps(program, ticks, 3)
+            program.keys("space")
+            self.wait_said(program, r"^dravelle: going on after tick %d$" % (paused + 3))
+            program.wait_ticks(20, program.mark())
+            program.keys("Escape")
+            self.assertEqual(program.wait_exit(), 0)
+            recorded = stdout_bytes(program)
+            with open(log) as f:
+                self.assertNotRegex(f.read(), r" key (112|32|46)\n")  # P, Space, '.'
+
+            replay = e2e.start_program(self, args=["--replay", log])
+            ended = e2e.wait_until(lambda: ENDED_RE.search(replay.stderr_text()),
+                                   REPLAY_TIMEOUT, "the end of the replay")
+            self.assertEqual(ended.group(2), STOPS)
+            self.assertEqual(stdout_bytes(replay), recorded)
+            replay.keys("Escape")
+            self.assertEqual(replay.wait_exit(), 0)
+
+    def test_a_replay_paused_stepped_and_paced_prints_the_same_race(self):
+        with tempfile.TemporaryDirectory(prefix="dravelle-pace-") as folder:
+            log = os.path.join(folder, "race.log")
+            with open(log, "w") as f:
+                f.write("dravelle-replay 1\nseed 9\n0 menu 6\n0 key 97\n0 key 97\n"
+                        "300 key 27\n300 tick\n")
+            plain = e2e.start_program(self, args=["--replay", log])
+            e2e.wait_until(lambda: ENDED_RE.search(plain.stderr_text()), REPLAY_TIMEOUT,
+                           "the end of the replay")
+            plain.keys("Escape")
+            self.assertEqual(plain.wait_exit(), 0)
+
+            replay = e2e.start_program(self, args=["--replay", log])
+            replay.keys("p")
+            self.wait_said(replay, r"^dravelle: paused after tick \d+$")
+            ticks = self.assert_stands_still(replay, "a paused replay")
+            self.steps(replay, ticks, 2)
+            # A camera change shows while it stands, and prints nothing.
+            before = e2e.capture(replay.main_window).tobytes()
+            output = stdout_bytes(replay)
+            replay.keys("4")
+            e2e.wait_until(lambda: e2e.capture(replay.main_window).tobytes() != before, 10,
+                           "the camera change to show")
+            self.assertEqual(stdout_bytes(replay), output)
+            replay.keys("p", *(["bracketleft"] * 7))
+            self.wait_said(replay, r"^dravelle: the replay plays at 1 tick a second$")
+            ticks = ticks_printed(replay)
+            time.sleep(2.5)
+            self.assertLessEqual(ticks_printed(replay) - ticks, 4)
+            replay.keys(*(["bracketright"] * 7))
+            self.wait_said(replay, r"^dravelle: the replay plays as fast as it is drawn$")
+            ended = e2e.wait_until(lambda: ENDED_RE.search(replay.stderr_text()),
+                                   REPLAY_TIMEOUT, "the end of the replay")
+            self.assertEqual((ended.group(1), ended.group(2)), ("300", STOPS))
+            replay.keys("Escape")
+            self.assertEqual(replay.wait_exit(), 0)
+            self.assertEqual(stdout_bytes(replay), stdout_bytes(plain))
+            self.assertEqual(stdout_bytes(plain).count(b"rotation = "), 300)
 
 
 class RecordingTest(unittest.TestCase):

@@ -7,6 +7,7 @@ Run as: python3 test_snapshot_replay.py PATH_TO_SNAPSHOT PICTURES_DIR, on a
 private Xvfb (scripts/with_xvfb.sh).
 """
 
+import concurrent.futures
 import os
 import subprocess
 import sys
@@ -64,12 +65,40 @@ ODD_LOGS = [
      "1 motion 1000000 -1000000\n1 motion -1000000 1000000\n9 tick\n", "4"),
     ("a long quiet stretch", "999999999999999 tick\n", "3"),
 ]
-SEEDS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "fuzz", "race_log_seeds")
+HERE = os.path.dirname(os.path.abspath(__file__))
+SEEDS = os.path.join(HERE, "..", "fuzz", "race_log_seeds")
+# Runs side by side each get an X server of their own: on a shared one
+# without a window manager, windows that cover each other wait to be exposed.
+WITH_XVFB = os.path.join(HERE, "..", "..", "scripts", "with_xvfb.sh")
 
 
 def snapshot(*args, timeout=120):
     return subprocess.run([SNAPSHOT] + list(args), cwd=PICTURES, capture_output=True, text=True,
                           timeout=timeout, stdin=subprocess.DEVNULL)
+
+
+def snapshots_side_by_side(runs):
+    """Runs snapshot once for each list of arguments, four at a time."""
+    def run(args):
+        return subprocess.run([WITH_XVFB, SNAPSHOT] + list(args), cwd=PICTURES,
+                              capture_output=True, text=True, timeout=120,
+                              stdin=subprocess.DEVNULL)
+    with concurrent.futures.ThreadPoolExecutor(4) as pool:
+        return list(pool.map(run, runs))
+
+
+def read_picture(path):
+    with Image.open(path) as image:
+        return image.convert("RGB").tobytes()
+
+
+def read_clip(path):
+    frames = []
+    with Image.open(path) as clip:
+        for index in range(clip.n_frames):
+            clip.seek(index)
+            frames.append(clip.convert("RGB").tobytes())
+    return frames
 
 
 class SnapshotReplayTest(unittest.TestCase):
@@ -158,19 +187,33 @@ class SnapshotReplayTest(unittest.TestCase):
             f.write(text)
 
     def test_the_last_tick_is_drawn_however_the_race_ends(self):
-        still = self.picture("direct.png", *(ENDING_OPTIONS + ["--ticks", "40"]))
         clip = ["--ticks", "30", "--frames", "3", "--every", "5"]
-        direct_clip = self.clip_frames("direct.webp", *(ENDING_OPTIONS + clip))
-        for (ending, lines), window in zip(ENDINGS, ("both", "main", "driver")):
+        # Each ending's still and clip of both windows, and a tick past it in
+        # one window, four runs at a time.
+        runs = [ENDING_OPTIONS + ["--ticks", "40", "direct.png"],
+                ENDING_OPTIONS + clip + ["direct.webp"]]
+        for index, ((_, lines), window) in enumerate(zip(ENDINGS, ("both", "main", "driver"))):
+            log = os.path.join(self.folder, "ending%d.log" % index)
+            with open(log, "w") as f:
+                f.write(ENDING_HEAD + lines)
+            runs += [["--replay", log, "--window", "both", "--ticks", "40", "still%d.png" % index],
+                     ["--replay", log, "--window", "both"] + clip + ["clip%d.webp" % index],
+                     ["--replay", log, "--window", window, "--ticks", "41", "out%d.png" % index]]
+        for run in runs:
+            run[-1] = os.path.join(self.folder, run[-1])
+        results = snapshots_side_by_side(runs)
+        for result in results[:2]:
+            self.assertEqual(result.returncode, 0, result.stderr)
+        still = read_picture(runs[0][-1])
+        direct_clip = read_clip(runs[1][-1])
+        for index, (ending, _) in enumerate(ENDINGS):
             with self.subTest(ending=ending):
-                self.write_log(ENDING_HEAD + lines)
-                self.assertEqual(self.picture("replayed.png", "--replay", self.log, "--window",
-                                              "both", "--ticks", "40"), still)
-                self.assertEqual(self.clip_frames("replayed.webp", "--replay", self.log,
-                                                  "--window", "both", *clip), direct_clip)
-                result = snapshot("--replay", self.log, "--window", window, "--ticks", "41",
-                                  "out.png")
-                self.assertEqual((result.returncode, result.stderr),
+                drawn, clipped, past = results[2 + 3 * index:5 + 3 * index]
+                self.assertEqual(drawn.returncode, 0, drawn.stderr)
+                self.assertEqual(read_picture(runs[2 + 3 * index][-1]), still)
+                self.assertEqual(clipped.returncode, 0, clipped.stderr)
+                self.assertEqual(read_clip(runs[3 + 3 * index][-1]), direct_clip)
+                self.assertEqual((past.returncode, past.stderr),
                                  (2, "snapshot: the recorded race ends after tick 40, "
                                      "before tick 41\n"))
 
@@ -180,15 +223,22 @@ class SnapshotReplayTest(unittest.TestCase):
             with open(os.path.join(SEEDS, name)) as f:
                 text = f.read()
             cases.append((name, text.split("\n", 2)[2], "0"))
-        # Each file once, the windows and the still or clip taken in turn.
+        # Each file once, the windows and the still or clip taken in turn;
+        # four at a time, each on an X server of its own.
         ways = [["--window", "both"], ["--window", "main"],
                 ["--window", "driver", "--frames", "1"], ["--window", "both", "--frames", "1"]]
+        runs = []
         for index, (name, lines, ticks) in enumerate(cases):
             way = ways[index % len(ways)]
+            log = os.path.join(self.folder, "odd%d.log" % index)
+            with open(log, "w") as f:
+                f.write("dravelle-replay 1\nseed 3\n" + lines)
+            out = os.path.join(self.folder, "odd%d.%s" % (index, "webp" if "--frames" in way
+                                                             else "png"))
+            runs.append((name, way, out, ["--replay", log, "--ticks", ticks] + way + [out]))
+        results = snapshots_side_by_side([run[3] for run in runs])
+        for (name, way, out, _), result in zip(runs, results):
             with self.subTest(log=name, way=way):
-                self.write_log("dravelle-replay 1\nseed 3\n" + lines)
-                out = os.path.join(self.folder, "odd.webp" if "--frames" in way else "odd.png")
-                result = snapshot("--replay", self.log, "--ticks", ticks, *way, out)
                 self.assertEqual(result.returncode, 0, result.stderr)
                 self.assertGreater(os.path.getsize(out), 0)
 
