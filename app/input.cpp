@@ -2,9 +2,9 @@
 
 #include <cstdio>
 
+#include "app/camera_keys.h"
 #include "app/glut_seam.h"
 #include "app/shell_state.h"
-#include "gfx/glut_api.h"
 #include "sim/car_state.h"
 #include "sim/debug_mode.h"
 
@@ -13,43 +13,6 @@ namespace {
 // ---------------------------------------------------------------------------
 // Camera presets
 // ---------------------------------------------------------------------------
-
-constexpr int FOLLOW_CAR1 = 1;
-constexpr int FOLLOW_CAR2 = 2;
-
-// A digit key aims the main camera at one car; with `mount` the eye also rides
-// over it, so only the eye's height is set.
-struct DigitPreset {
-    unsigned char key;
-    int car;
-    bool mount;
-    float eye[3];
-};
-
-constexpr DigitPreset DIGIT_PRESETS[] = {
-    {'1', FOLLOW_CAR1, false, {0, 2, 0}},   {'2', FOLLOW_CAR1, false, {0, 1, -11}},
-    {'3', FOLLOW_CAR1, false, {0, 1, 11}},  {'4', FOLLOW_CAR1, false, {9, 5, 0}},
-    {'5', FOLLOW_CAR1, true, {0, 2, 0}},    {'6', FOLLOW_CAR2, false, {0, 2, 0}},
-    {'7', FOLLOW_CAR2, false, {0, 1, -11}}, {'8', FOLLOW_CAR2, false, {0, 1, 11}},
-    {'9', FOLLOW_CAR2, false, {9, 5, 0}},   {'0', FOLLOW_CAR2, true, {0, 2, 0}},
-};
-
-// A fixed camera of the special keys; F1 is the start view instead.
-struct FixedCamera {
-    int key;
-    float eye[3];
-    float center[3];
-};
-
-constexpr FixedCamera FIXED_CAMERAS[] = {
-    {GLUT_KEY_F2, {-7.5f, 1, 0}, {8, 1, 0}},      {GLUT_KEY_F3, {7.5f, 1, 0}, {-8, 1, 0}},
-    {GLUT_KEY_F4, {2.5f, 1, -4}, {4.5f, 0, 0}},   {GLUT_KEY_F5, {-2.5f, 1, 4}, {-4.5f, 1, 0}},
-    {GLUT_KEY_F6, {-2.5f, 1, -4}, {-4.5f, 0, 0}}, {GLUT_KEY_F7, {0, 1, -4}, {7, 2, -8}},
-    {GLUT_KEY_F8, {0, 1, 4}, {7, 2, 8}},          {GLUT_KEY_F9, {0, 6, -4}, {8, 1, 0}},
-    {GLUT_KEY_F10, {0, 6, 4}, {8, 1, 0}},         {GLUT_KEY_F11, {0, 5, 0}, {-6, 1, -10}},
-    {GLUT_KEY_F12, {0, 5, 0}, {-6, 1, 10}},       {GLUT_KEY_INSERT, {-11, 8, -12}, {3, 1, 0}},
-    {GLUT_KEY_HOME, {-11, 8, 12}, {3, 1, 0}},
-};
 
 void stop_following() {
     car1.camera_target = 0;
@@ -65,34 +28,47 @@ void level_up() {
     up_z = 0;
 }
 
-void apply_digit_preset(const DigitPreset& preset) {
-    if (!preset.mount) {
-        eye_x = preset.eye[0];
-        eye_z = preset.eye[2];
-    }
-    eye_y = preset.eye[1];
-    level_up();
-    stop_following();
-    CarState& followed = preset.car == FOLLOW_CAR1 ? car1 : car2;
-    followed.camera_target = 1;
-    followed.camera_mount = preset.mount ? 1 : 0;
-}
-
-void apply_fixed_camera(const FixedCamera& camera) {
-    eye_x = camera.eye[0];
-    eye_y = camera.eye[1];
-    eye_z = camera.eye[2];
-    center_x = camera.center[0];
-    center_y = camera.center[1];
-    center_z = camera.center[2];
-    level_up();
-    stop_following();
-}
-
 void set_look_direction(int back, int right, int left) {
     look_back = back;
     look_right = right;
     look_left = left;
+}
+
+void apply_camera_key(const CameraKey& key) {
+    switch (key.action) {
+        case CameraAction::follow: {
+            // Riding over the car, only the eye's height is set.
+            if (!key.mount) {
+                eye_x = key.eye[0];
+                eye_z = key.eye[2];
+            }
+            eye_y = key.eye[1];
+            level_up();
+            stop_following();
+            CarState& followed = key.car == 1 ? car1 : car2;
+            followed.camera_target = 1;
+            followed.camera_mount = key.mount ? 1 : 0;
+            break;
+        }
+        case CameraAction::fixed:
+            eye_x = key.eye[0];
+            eye_y = key.eye[1];
+            eye_z = key.eye[2];
+            center_x = key.center[0];
+            center_y = key.center[1];
+            center_z = key.center[2];
+            level_up();
+            stop_following();
+            break;
+        case CameraAction::start_view:
+            reset_camera();
+            break;
+        case CameraAction::look:
+            set_look_direction(key.look == LookDirection::back ? 1 : 0,
+                               key.look == LookDirection::right ? 1 : 0,
+                               key.look == LookDirection::left ? 1 : 0);
+            break;
+    }
 }
 
 // ---------------------------------------------------------------------------
@@ -152,10 +128,8 @@ void reset_race() {
 }
 
 void handle_key(unsigned char key, int, int) {
-    for (const DigitPreset& preset : DIGIT_PRESETS) {
-        if (preset.key == key) {
-            apply_digit_preset(preset);
-        }
+    if (const CameraKey* camera = find_camera_key(false, key)) {
+        apply_camera_key(*camera);
     }
     switch (key) {
         case ESC_KEY:
@@ -179,29 +153,8 @@ void handle_key(unsigned char key, int, int) {
 }
 
 void handle_special_key(int key, int, int) {
-    for (const FixedCamera& camera : FIXED_CAMERAS) {
-        if (camera.key == key) {
-            apply_fixed_camera(camera);
-        }
-    }
-    switch (key) {
-        case GLUT_KEY_F1:
-            reset_camera();
-            break;
-        case GLUT_KEY_UP:
-            set_look_direction(0, 0, 0);
-            break;
-        case GLUT_KEY_DOWN:
-            set_look_direction(1, 0, 0);
-            break;
-        case GLUT_KEY_RIGHT:
-            set_look_direction(0, 1, 0);
-            break;
-        case GLUT_KEY_LEFT:
-            set_look_direction(0, 0, 1);
-            break;
-        default:
-            break;
+    if (const CameraKey* camera = find_camera_key(true, key)) {
+        apply_camera_key(*camera);
     }
     post_redisplay();
 }

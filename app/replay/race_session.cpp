@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "app/camera_keys.h"
 #include "app/command_line.h"
 #include "app/display.h"
 #include "app/input.h"
@@ -44,13 +45,6 @@ int pace = 0;
 bool step_under_way = false;
 // A paced replay's timer, left to lapse when the pace or the pause changes.
 int pace_timer = 0;
-
-// The special keys that only choose a camera or the driver view's direction.
-constexpr int CAMERA_SPECIAL_KEYS[] = {
-    GLUT_KEY_F1,     GLUT_KEY_F2,   GLUT_KEY_F3, GLUT_KEY_F4,   GLUT_KEY_F5,   GLUT_KEY_F6,
-    GLUT_KEY_F7,     GLUT_KEY_F8,   GLUT_KEY_F9, GLUT_KEY_F10,  GLUT_KEY_F11,  GLUT_KEY_F12,
-    GLUT_KEY_INSERT, GLUT_KEY_HOME, GLUT_KEY_UP, GLUT_KEY_DOWN, GLUT_KEY_LEFT, GLUT_KEY_RIGHT,
-};
 
 RaceWindow current_window() {
     return glutGetWindow() == driver_window ? RaceWindow::driver : RaceWindow::main;
@@ -394,15 +388,7 @@ bool replay_running() {
 }
 
 bool acts_during_replay(bool special, int key) {
-    if (special) {
-        for (int camera_key : CAMERA_SPECIAL_KEYS) {
-            if (key == camera_key) {
-                return true;
-            }
-        }
-        return false;
-    }
-    return key == ESC_KEY || (key >= '0' && key <= '9');
+    return (!special && key == ESC_KEY) || find_camera_key(special, key) != nullptr;
 }
 
 // ---------------------------------------------------------------------------

@@ -7,8 +7,8 @@
 #include <cstring>
 #include <iterator>
 
+#include "app/camera_keys.h"
 #include "app/menu.h"
-#include "gfx/glut_api.h"
 
 const char SNAPSHOT_USAGE[] =
     "Usage: snapshot [OPTION...] OUT.png\n"
@@ -118,23 +118,6 @@ constexpr MenuOption MENU_OPTIONS[] = {
 };
 
 constexpr int TEXTURE_CHOICES[] = {SURFACE_CHOICE, TRACK_CHOICE, BUILDING_CHOICE, SIGN_CHOICE};
-
-struct NamedKey {
-    const char* name;
-    KeyStroke key;
-};
-
-constexpr NamedKey SPECIAL_KEYS[] = {
-    {"f1", {true, GLUT_KEY_F1}},         {"f2", {true, GLUT_KEY_F2}},
-    {"f3", {true, GLUT_KEY_F3}},         {"f4", {true, GLUT_KEY_F4}},
-    {"f5", {true, GLUT_KEY_F5}},         {"f6", {true, GLUT_KEY_F6}},
-    {"f7", {true, GLUT_KEY_F7}},         {"f8", {true, GLUT_KEY_F8}},
-    {"f9", {true, GLUT_KEY_F9}},         {"f10", {true, GLUT_KEY_F10}},
-    {"f11", {true, GLUT_KEY_F11}},       {"f12", {true, GLUT_KEY_F12}},
-    {"insert", {true, GLUT_KEY_INSERT}}, {"home", {true, GLUT_KEY_HOME}},
-    {"up", {true, GLUT_KEY_UP}},         {"down", {true, GLUT_KEY_DOWN}},
-    {"left", {true, GLUT_KEY_LEFT}},     {"right", {true, GLUT_KEY_RIGHT}},
-};
 
 std::string lower_case(const std::string& text) {
     std::string lower = text;
@@ -354,18 +337,12 @@ bool menu_feature_choices(const std::string& name, std::vector<int>& choices) {
 }
 
 bool camera_key_from_name(const std::string& name, KeyStroke& key) {
-    if (name.size() == 1 && name[0] >= '0' && name[0] <= '9') {
-        key = {false, name[0]};
-        return true;
+    const CameraKey* camera = camera_key_named(name);
+    if (camera == nullptr) {
+        return false;
     }
-    const std::string lower = lower_case(name);
-    for (const NamedKey& named : SPECIAL_KEYS) {
-        if (lower == named.name) {
-            key = named.key;
-            return true;
-        }
-    }
-    return false;
+    key = {camera->special, camera->code};
+    return true;
 }
 
 ParsedCommandLine parse_snapshot_options(int argc, const char* const* argv) {
