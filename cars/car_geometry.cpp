@@ -4,7 +4,6 @@
 #include <cmath>
 #include <deque>
 
-#include "cars/car_lists.h"
 #include "gfx/glut_api.h"
 #include "gfx/view_culling.h"
 
@@ -147,18 +146,6 @@ std::vector<ShadedVertex> tessellate_outline(const Vertex* outline, int count, V
         shaded.push_back({outline[i], n});
     }
     return tessellate_outline(shaded.data(), count, across);
-}
-
-void draw_wheel(Vertex centre, float steer, float width, float spin) {
-    glPushMatrix();
-    glTranslatef(centre.x, centre.y, centre.z);
-    if (steer != 0) {
-        glRotatef(steer, 0, 1, 0);
-    }
-    glScalef(1, 1, width);
-    glRotatef(spin, 0, 0, 1);
-    call_car_list(CarPiece::wheel, 0);
-    glPopMatrix();
 }
 
 void draw_wheel_torus() {

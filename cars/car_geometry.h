@@ -54,11 +54,5 @@ constexpr GLdouble WHEEL_RING_RADIUS = 1.5;
 constexpr GLint WHEEL_SIDES = 10;
 constexpr GLint WHEEL_RINGS = 10;
 
-// One wheel: moved to `centre`, turned by `steer` degrees about +y (towards
-// the car's left when positive), widened by `width` along its axle and rolled
-// by `spin` degrees about +z, which takes its top towards the nose.
-// The torus itself comes from the context's wheel list.
-void draw_wheel(Vertex centre, float steer, float width, float spin);
-
 // The torus of a wheel where it stands, unturned; what the wheel list holds.
 void draw_wheel_torus();

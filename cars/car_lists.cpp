@@ -48,3 +48,15 @@ void draw_piece(CarPiece piece, int paint) {
 void call_car_list(CarPiece piece, int paint) {
     per_context<CarLists>().lists.call(index_of(piece, paint), [=] { draw_piece(piece, paint); });
 }
+
+void draw_wheel(Vertex centre, float steer, float width, float spin) {
+    glPushMatrix();
+    glTranslatef(centre.x, centre.y, centre.z);
+    if (steer != 0) {
+        glRotatef(steer, 0, 1, 0);
+    }
+    glScalef(1, 1, width);
+    glRotatef(spin, 0, 0, 1);
+    call_car_list(CarPiece::wheel, 0);
+    glPopMatrix();
+}

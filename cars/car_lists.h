@@ -8,6 +8,7 @@
 
 #include "cars/car_drawing.h"
 #include "gfx/gl_api.h"
+#include "gfx/vertex.h"
 
 // The pieces kept as lists; the painted ones have one list per paint.
 enum class CarPiece {
@@ -23,3 +24,9 @@ constexpr int PAINT_COUNT = PAINT_SHADOW + 1;
 // context, compiling it on its first call there. The primary model's pieces
 // need its quadric, so they are first called from its draw.
 void call_car_list(CarPiece piece, int paint);
+
+// One wheel: moved to `centre`, turned by `steer` degrees about +y (towards
+// the car's left when positive), widened by `width` along its axle and rolled
+// by `spin` degrees about +z, which takes its top towards the nose.
+// The torus itself comes from the context's wheel list.
+void draw_wheel(Vertex centre, float steer, float width, float spin);

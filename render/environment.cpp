@@ -1,5 +1,7 @@
 #include "render/environment.h"
 
+#include <cstdlib>
+
 #include "render/kept_textures.h"
 
 Environment environment;
@@ -18,8 +20,30 @@ void Environment::advance_spin() {
     }
 }
 
+GLuint Environment::bind_picture_texture(const char* file_name) {
+    PictureRead fresh;
+    const GLuint texture = bind_kept_texture(file_name, fresh);
+    if (fresh.pixels != nullptr) {
+        std::free(image_pixels);
+        image_pixels = fresh.pixels;
+        image_width = fresh.width;
+        image_height = fresh.height;
+        image_components = fresh.components;
+    }
+    return texture;
+}
+
+GLuint Environment::bind_checker() {
+    const GLuint texture = bind_checker_texture();
+    if (texture != 0) {
+        return texture;
+    }
+    make_checker_image();
+    return make_checker_texture(checker_image, CHECKER_SIDE);
+}
+
 void Environment::load_texture(const char* file_name) {
-    texture_id = bind_kept_texture(file_name);
+    texture_id = bind_picture_texture(file_name);
     glEnable(GL_TEXTURE_2D);
     glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_DECAL);
 }

@@ -37,6 +37,11 @@ public:
     void load_texture(const char* file_name);
     // Fills checker_image: 8 x 8 squares of 8 pixels, black at the origin.
     void make_checker_image();
+    // The current window's texture of `file_name` bound (see
+    // bind_kept_texture); a picture read afresh is kept as image_pixels.
+    GLuint bind_picture_texture(const char* file_name);
+    // The current window's checker texture bound, made on first use there.
+    GLuint bind_checker();
     // The scene's one GLU quadric (fill style), made on first use into
     // `quadric`. Quadrics hold no GL objects, so every window shares it.
     GLUquadric* fill_quadric();

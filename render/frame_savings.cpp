@@ -5,7 +5,6 @@
 #include <cstdlib>
 
 #include "gfx/gl_api.h"
-#include "render/scene_passes.h"
 
 int frame_savings_on = 1;
 
@@ -40,7 +39,7 @@ bool handing_over = false;
 
 }  // namespace
 
-void begin_handing_over() {
+void begin_handing_over(int layers) {
     handing_over = false;
     if (!frame_savings_on) {
         return;
@@ -48,7 +47,6 @@ void begin_handing_over() {
     GLint viewport[4] = {0, 0, 0, 0};
     glGetIntegerv(GL_VIEWPORT, viewport);
     const long pixels = static_cast<long>(viewport[2]) * viewport[3];
-    const long layers = 1 + (reflections_on ? 1 : 0) + (shadows_on ? 1 : 0);
     handing_over = pixels * layers >= PIXELS_PER_THREAD_TO_HAND_OVER * rasteriser_threads();
 }
 

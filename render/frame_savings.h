@@ -12,8 +12,10 @@ extern int frame_savings_on;
 
 // Decides, at the start of a scene, whether its passes are handed over one
 // by one: only while the savings are on and the scene has enough pixels to
-// draw for each rasteriser thread (see frame_savings.cpp).
-void begin_handing_over();
+// draw for each rasteriser thread (see frame_savings.cpp). `layers`: how
+// many times the scene covers its window, 1 and one more for each of the
+// reflection and shadow passes that are on.
+void begin_handing_over(int layers);
 // At the end of the scene: no pass drawn outside a scene is handed over.
 void end_handing_over();
 

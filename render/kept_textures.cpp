@@ -1,9 +1,6 @@
 #include "render/kept_textures.h"
 
-#include <cstdlib>
-
 #include "render/context_resources.h"
-#include "render/environment.h"
 
 namespace {
 
@@ -22,34 +19,34 @@ void upload(const unsigned char* pixels, int width, int height) {
 
 }  // namespace
 
-GLuint bind_kept_texture(const char* file_name) {
+GLuint bind_kept_texture(const char* file_name, PictureRead& fresh) {
     KeptTexture& kept = current_context_resources().texture_of(file_name);
-    PictureRead read;
-    const bool changed = kept.picture.refresh(&read);
+    fresh = PictureRead{};
+    const bool changed = kept.picture.refresh(&fresh);
     if (kept.texture == 0) {
         glGenTextures(1, &kept.texture);
     }
     glBindTexture(GL_TEXTURE_2D, kept.texture);
     if (changed) {
-        std::free(environment.image_pixels);
-        environment.image_pixels = read.pixels;
-        environment.image_width = read.width;
-        environment.image_height = read.height;
-        environment.image_components = read.components;
-        upload(read.pixels, read.width, read.height);
+        upload(fresh.pixels, fresh.width, fresh.height);
+    } else {
+        fresh = PictureRead{};
     }
     return kept.texture;
 }
 
 GLuint bind_checker_texture() {
-    ContextResources& resources = current_context_resources();
-    if (resources.checker_texture == 0) {
-        environment.make_checker_image();
-        glGenTextures(1, &resources.checker_texture);
-        glBindTexture(GL_TEXTURE_2D, resources.checker_texture);
-        upload(environment.checker_image, CHECKER_SIDE, CHECKER_SIDE);
-        return resources.checker_texture;
+    const GLuint texture = current_context_resources().checker_texture;
+    if (texture != 0) {
+        glBindTexture(GL_TEXTURE_2D, texture);
     }
-    glBindTexture(GL_TEXTURE_2D, resources.checker_texture);
-    return resources.checker_texture;
+    return texture;
+}
+
+GLuint make_checker_texture(const unsigned char* rgba, int side) {
+    GLuint& texture = current_context_resources().checker_texture;
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    upload(rgba, side, side);
+    return texture;
 }

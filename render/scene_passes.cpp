@@ -40,7 +40,7 @@ void multiply(const double a[16], const double b[16], double out[16]) {
 }
 
 void begin_scene_savings() {
-    begin_handing_over();
+    begin_handing_over(1 + (reflections_on ? 1 : 0) + (shadows_on ? 1 : 0));
     scene_volume_active = frame_savings_on != 0;
     if (!scene_volume_active) {
         clear_view_volume();

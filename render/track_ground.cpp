@@ -6,7 +6,6 @@
 #include "gfx/view_culling.h"
 #include "render/display_lists.h"
 #include "render/environment.h"
-#include "render/kept_textures.h"
 
 namespace {
 
@@ -99,7 +98,7 @@ void Environment::draw_track() {
     // Gravel: object-linear coordinates with GL's default planes give s = x
     // and t = y of every vertex as drawn, one repeat per unit on every piece.
     if (track_textured == 1) {
-        gravel_texture_id = bind_kept_texture(GRAVEL_FILE);
+        gravel_texture_id = bind_picture_texture(GRAVEL_FILE);
         set_decal_texturing();
         glTexGeni(GL_S, GL_TEXTURE_GEN_MODE, GL_OBJECT_LINEAR);
         glTexGeni(GL_T, GL_TEXTURE_GEN_MODE, GL_OBJECT_LINEAR);
@@ -116,7 +115,7 @@ void Environment::draw_track() {
         glDisable(GL_TEXTURE_2D);
         glDisable(GL_TEXTURE_GEN_S);
         glDisable(GL_TEXTURE_GEN_T);
-        texture_id = bind_checker_texture();
+        texture_id = bind_checker();
         set_decal_texturing();
         glPushMatrix();
         glTranslatef(STRIP_X, 0, STRIP_Z);

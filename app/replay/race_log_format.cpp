@@ -9,9 +9,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/input.h"
-#include "app/menu.h"
-
 namespace {
 
 // ---------------------------------------------------------------------------
@@ -72,7 +69,6 @@ struct Field {
 
 constexpr std::size_t MAX_FIELDS = 8;
 // The menu's values run from the separators' 0 to its last choice.
-constexpr int MAX_MENU_VALUE = ALL_OFF_CHOICE;
 
 struct Line {
     Field fields[MAX_FIELDS];
@@ -196,7 +192,7 @@ bool read_event(const Line& line, RaceEvent& event, std::string& reason) {
             }
             return true;
         case RaceEventKind::menu:
-            if (args != 1 || !read_int(line, 2, 0, MAX_MENU_VALUE, event.code)) {
+            if (args != 1 || !read_int(line, 2, 0, MAX_LOG_MENU_VALUE, event.code)) {
                 return refuse("menu takes one menu value from 0 to 12");
             }
             return true;
@@ -406,11 +402,6 @@ std::size_t format_race_event(const RaceEvent& event, char* out) {
             break;
     }
     return written > 0 ? static_cast<std::size_t>(written) : 0;
-}
-
-bool ends_the_program(const RaceEvent& event) {
-    return (event.kind == RaceEventKind::key && event.code == ESC_KEY) ||
-           (event.kind == RaceEventKind::menu && event.code == EXIT_CHOICE);
 }
 
 bool read_race_log_file(const std::string& path, RaceLog& log, std::string& error) {

@@ -31,6 +31,8 @@ constexpr int MAX_LOG_WINDOW_SIDE = 16384;
 // and a log allow twice that, no more, so a replay's tick stays short.
 constexpr int MAX_FRAMES_PER_TICK = 4;
 constexpr int MAX_LOG_KEY_CODE = 255;
+// Menu values: the entries 1 to 12, 0 for a separator.
+constexpr int MAX_LOG_MENU_VALUE = 12;
 // A larger file is refused before it is read: an hour's recording is a few
 // hundred kilobytes.
 constexpr std::size_t MAX_LOG_BYTES = 64u << 20;
@@ -93,9 +95,6 @@ constexpr std::size_t MAX_EVENT_LINE = 64;
 // Writes `event` as one line, newline included, into `out`, which holds at
 // least MAX_EVENT_LINE bytes; returns its length.
 std::size_t format_race_event(const RaceEvent& event, char* out);
-
-// Esc and "Exit Program": where a recording ended the program.
-bool ends_the_program(const RaceEvent& event);
 
 // Reads and checks the log in `path`. False with `error` set to the line to
 // print: "PATH:LINE: reason" for a malformed log, a line naming the file when

@@ -383,6 +383,13 @@ bool open_race_files(const DemoOptions& options, unsigned int clock_seed, unsign
     return true;
 }
 
+static_assert(ALL_OFF_CHOICE == MAX_LOG_MENU_VALUE, "race files hold every menu value");
+
+bool ends_the_program(const RaceEvent& event) {
+    return (event.kind == RaceEventKind::key && event.code == ESC_KEY) ||
+           (event.kind == RaceEventKind::menu && event.code == EXIT_CHOICE);
+}
+
 bool replay_running() {
     return replay_cursor != nullptr;
 }

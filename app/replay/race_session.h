@@ -21,6 +21,9 @@ bool open_race_files(const DemoOptions& options, unsigned int clock_seed, unsign
 
 bool replay_running();
 
+// Esc and "Exit Program": where a recording ended the program.
+bool ends_the_program(const RaceEvent& event);
+
 // Hands a key, special key, motion or menu input to its callback in the main
 // window, as GLUT would, and into the recording if one runs.
 void apply_race_input(const RaceEvent& event);

@@ -4,7 +4,7 @@
 #include <cstdlib>
 
 #include "app/menu.h"
-#include "tools/snapshot/snapshot_options.h"
+#include "tools/snapshot/option_values.h"
 
 namespace {
 

@@ -7,23 +7,12 @@
 #include <vector>
 
 #include "tools/snapshot/clip_options.h"
+#include "tools/snapshot/option_values.h"
 
 constexpr unsigned int DEFAULT_SEED = 1;
-// Every tick draws a frame of each window, so this bounds the run to minutes.
-constexpr long MAX_TICKS = 100000;
-// A, Z and mouse steering do nothing more after a few dozen events; the bound
-// only keeps a mistyped number from spinning.
-constexpr int MAX_PRESSES = 1000;
 
 // Both: the main window with "Driver View" to its right, centred in height.
 enum class SnapshotWindow { main_view, driver_view, both };
-
-// A key as the main window's callbacks receive it: an ordinary key for
-// handle_key, or a GLUT special key code for handle_special_key.
-struct KeyStroke {
-    bool special;
-    int code;
-};
 
 struct SnapshotOptions {
     SnapshotWindow window = SnapshotWindow::main_view;
@@ -56,16 +45,5 @@ struct ParsedCommandLine {
 };
 
 ParsedCommandLine parse_snapshot_options(int argc, const char* const* argv);
-
-// A whole decimal number from min to max, nothing else in the text.
-bool parse_number(const std::string& text, long min, long max, long& value);
-
-// The key named `name` (case-insensitive): 0 to 9, F1 to F12, Insert, Home,
-// Up, Down, Left, Right. False for any other name.
-bool camera_key_from_name(const std::string& name, KeyStroke& key);
-
-// The menu values of a feature option's name without its dashes ("fog",
-// "textures" for all four texture groups). False for any other name.
-bool menu_feature_choices(const std::string& name, std::vector<int>& choices);
 
 extern const char SNAPSHOT_USAGE[];
