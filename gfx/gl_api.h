@@ -6,6 +6,7 @@
 
 #if defined(DRAVELLE_GL_LAYER)
 #include "web/gl11/gl11.h"
+#include "web/gl11/glu11.h"
 #else
 #include <GL/gl.h>
 #include <GL/glu.h>

@@ -5,3 +5,9 @@
 #include "gfx/gl_api.h"
 
 #include <GL/freeglut.h>
+
+// The solids on the layer: freeglut's own draw through vertex arrays, which
+// the layer leaves out.
+#if defined(DRAVELLE_GL_LAYER)
+#include "web/gl11/glut_solids11.h"
+#endif
