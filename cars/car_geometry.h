@@ -4,8 +4,6 @@
 // and the wheels.
 #pragma once
 
-#include <vector>
-
 #include "cars/outline_tessellation.h"
 #include "gfx/shape_drawing.h"
 #include "gfx/vertex.h"
