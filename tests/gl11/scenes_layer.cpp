@@ -1,6 +1,8 @@
 // The feature scenes drawn through the layer: the same text, its GL names
 // mapped onto the layer's entry points.
 #include "web/gl11/gl11.h"
+#include "web/gl11/glu11.h"
+#include "web/gl11/glut_solids11.h"
 
 #include <cmath>
 #include <initializer_list>

@@ -1,5 +1,7 @@
 // The feature scenes drawn by Mesa's own fixed-function GL.
+#include <GL/freeglut.h>
 #include <GL/gl.h>
+#include <GL/glu.h>
 
 #include <cmath>
 #include <initializer_list>
