@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include "app/x_options.h"
@@ -257,13 +258,27 @@ bool report_command_line(const DemoCommandLine& parsed, std::FILE* out, std::FIL
     return false;
 }
 
-bool enter_pictures_folder(const std::string& dir, std::string& error) {
+bool open_pictures_folder(const std::string& dir, int& folder, std::string& error) {
+    folder = -1;
     if (dir.empty()) {
         return true;
     }
-    if (chdir(dir.c_str()) != 0) {
+    folder = open(dir.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (folder < 0) {
         error = "cannot enter the pictures folder '" + dir + "': " + std::strerror(errno);
         return false;
     }
     return true;
+}
+
+bool enter_pictures_folder(int folder, const std::string& dir, std::string& error) {
+    if (folder < 0) {
+        return true;
+    }
+    const bool entered = fchdir(folder) == 0;
+    if (!entered) {
+        error = "cannot enter the pictures folder '" + dir + "': " + std::strerror(errno);
+    }
+    close(folder);
+    return entered;
 }

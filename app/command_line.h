@@ -49,6 +49,12 @@ extern const char DEMO_USAGE[];
 // "dravelle VERSION", the project's version as CMake knows it.
 extern const char DEMO_VERSION_LINE[];
 
-// chdir into the --pictures folder; with no folder given, stays put. False
-// with `error` set when the folder cannot be entered.
-bool enter_pictures_folder(const std::string& dir, std::string& error);
+// Opens the pictures folder `dir` to enter it later, as `folder`; with no
+// folder given (empty `dir`), `folder` is -1. False with `error` set when
+// there is no such folder.
+bool open_pictures_folder(const std::string& dir, int& folder, std::string& error);
+
+// Enters (and closes) what open_pictures_folder opened, so that the pictures
+// are read from there; with -1, stays put. False with `error` set when the
+// folder cannot be entered.
+bool enter_pictures_folder(int folder, const std::string& dir, std::string& error);

@@ -29,25 +29,35 @@ int main(int argc, char** argv) {
     const DemoOptions& options = command_line.options;
 
     // The record and replay files are named from where the demo started, so
-    // they are opened before it moves to the pictures folder.
+    // the demo moves to the pictures folder only once both are open. The
+    // recording, which empties its file, is opened once the display is known.
     std::string error;
     unsigned int seed = 0;
-    if (!open_race_files(options, static_cast<unsigned int>(std::time(nullptr)), seed, error)) {
+    if (!open_replay_file(options, static_cast<unsigned int>(std::time(nullptr)), seed, error)) {
         std::fprintf(stderr, "%s\n", error.c_str());
         return EXIT_USAGE;
     }
-
-    // The pictures are read from the working directory from here on.
-    if (!enter_pictures_folder(picture_folder_for(options.pictures_dir, stderr), error)) {
+    const std::string pictures = picture_folder_for(options.pictures_dir, stderr);
+    int pictures_folder = -1;
+    if (!open_pictures_folder(pictures, pictures_folder, error)) {
         std::fprintf(stderr, "dravelle: %s\n", error.c_str());
         return EXIT_USAGE;
     }
-
     // freeglut would end the program with a message of its own.
     if (!check_x_display(options.x_display, error)) {
         std::fprintf(stderr, "%s\n", error.c_str());
         return EXIT_NO_DISPLAY;
     }
+    if (!open_record_file(options, seed, error)) {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        return EXIT_USAGE;
+    }
+    // The pictures are read from the working directory from here on.
+    if (!enter_pictures_folder(pictures_folder, pictures, error)) {
+        std::fprintf(stderr, "dravelle: %s\n", error.c_str());
+        return EXIT_USAGE;
+    }
+
     take_own_x_options(argc, argv);
     glutInit(&argc, argv);
     install_x_error_handlers();

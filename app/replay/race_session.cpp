@@ -361,8 +361,8 @@ void show_input() {
 
 }  // namespace
 
-bool open_race_files(const DemoOptions& options, unsigned int clock_seed, unsigned int& seed,
-                     std::string& error) {
+bool open_replay_file(const DemoOptions& options, unsigned int clock_seed, unsigned int& seed,
+                      std::string& error) {
     seed = options.seed_given ? options.seed : clock_seed;
     if (!options.replay_path.empty()) {
         if (!read_race_log_file(options.replay_path, replay_log, error)) {
@@ -377,10 +377,11 @@ bool open_race_files(const DemoOptions& options, unsigned int clock_seed, unsign
         replay_cursor = std::make_unique<ReplayCursor>(replay_log);
         replay_name = options.replay_path;
     }
-    if (!options.record_path.empty() && !recorder.open(options.record_path, seed, error)) {
-        return false;
-    }
     return true;
+}
+
+bool open_record_file(const DemoOptions& options, unsigned int seed, std::string& error) {
+    return options.record_path.empty() || recorder.open(options.record_path, seed, error);
 }
 
 static_assert(ALL_OFF_CHOICE == MAX_LOG_MENU_VALUE, "race files hold every menu value");

@@ -12,12 +12,17 @@
 
 struct DemoOptions;
 
-// Opens what --record and --replay name, from the current folder, and picks
-// the race's seed: the replay's, --seed, or else `clock_seed`. False with
-// `error` set to the line to print (a malformed replay as FILE:LINE: reason)
-// when either file cannot be used.
-bool open_race_files(const DemoOptions& options, unsigned int clock_seed, unsigned int& seed,
-                     std::string& error);
+// Reads what --replay names, from the current folder, and picks the race's
+// seed: the replay's, --seed, or else `clock_seed`. False with `error` set
+// to the line to print (a malformed replay as FILE:LINE: reason) when the
+// file cannot be used.
+bool open_replay_file(const DemoOptions& options, unsigned int clock_seed, unsigned int& seed,
+                      std::string& error);
+
+// Opens what --record names, from the current folder, for the race of
+// `seed`. Call it last before the windows: it empties a file that exists.
+// False with `error` set to the line to print when the file cannot be used.
+bool open_record_file(const DemoOptions& options, unsigned int seed, std::string& error);
 
 bool replay_running();
 

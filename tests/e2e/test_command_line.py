@@ -64,6 +64,16 @@ class CommandLineTest(unittest.TestCase):
                 self.assertTrue(result.stderr.startswith("dravelle: "), result.stderr)
                 self.assertIn(named, result.stderr)
 
+    def test_without_a_display_a_recording_is_left_as_it_was(self):
+        with tempfile.TemporaryDirectory(prefix="dravelle-record-") as work:
+            old = os.path.join(work, "old.log")
+            with open(old, "w") as f:
+                f.write("a race worth keeping\n")
+            result = run_without_display("--record", old)
+            self.assertEqual(result.returncode, 1, result.stderr)
+            with open(old) as f:
+                self.assertEqual(f.read(), "a race worth keeping\n")
+
     def test_glut_x_options_mixed_with_the_demos_own(self):
         program = e2e.start_program(self, args=["-sync", "--seed", "11", "-display",
                                                 os.environ["DISPLAY"], "--pictures=.",
