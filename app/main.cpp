@@ -37,7 +37,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s\n", error.c_str());
         return EXIT_USAGE;
     }
-    const std::string pictures = picture_folder_for(options.pictures_dir, stderr);
+    std::string no_pictures;
+    const std::string pictures = picture_folder_for(options.pictures_dir, no_pictures);
     int pictures_folder = -1;
     if (!open_pictures_folder(pictures, pictures_folder, error)) {
         std::fprintf(stderr, "dravelle: %s\n", error.c_str());
@@ -47,6 +48,9 @@ int main(int argc, char** argv) {
     if (!check_x_display(options.x_display, error)) {
         std::fprintf(stderr, "%s\n", error.c_str());
         return EXIT_NO_DISPLAY;
+    }
+    if (!no_pictures.empty()) {
+        std::fprintf(stderr, "%s\n", no_pictures.c_str());
     }
     if (!open_record_file(options, seed, error)) {
         std::fprintf(stderr, "%s\n", error.c_str());

@@ -108,12 +108,10 @@ std::string built_picture_folder() {
     return beside_this_program(DRAVELLE_PICTURES_FROM_BINDIR);
 }
 
-std::string picture_folder_for(const std::string& requested, std::FILE* err) {
+std::string picture_folder_for(const std::string& requested, std::string& note) {
     const std::string built = built_picture_folder();
     const std::string installed = installed_picture_folder();
     const PictureFolderChoice choice = choose_picture_folder(requested, ".", built, installed);
-    if (!choice.found) {
-        std::fprintf(err, "%s\n", no_pictures_message(".", built, installed).c_str());
-    }
+    note = choice.found ? std::string() : no_pictures_message(".", built, installed);
     return choice.folder;
 }

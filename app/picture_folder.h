@@ -3,7 +3,6 @@
 // chosen folder once at start and never again.
 #pragma once
 
-#include <cstdio>
 #include <string>
 
 // Every picture file the demo may read, by name.
@@ -48,5 +47,5 @@ std::string built_picture_folder();
 
 // The folder chosen as above for this run: from the working directory, the
 // build's pictures and the installed ones of the running program. When none
-// holds a picture, says so once on `err`.
-std::string picture_folder_for(const std::string& requested, std::FILE* err);
+// holds a picture, `note` is set to the line to print at start (else empty).
+std::string picture_folder_for(const std::string& requested, std::string& note);

@@ -120,6 +120,15 @@ class CommandLineTest(unittest.TestCase):
             lone = os.path.join(elsewhere, "bin", "dravelle")
             os.mkdir(os.path.dirname(lone))
             shutil.copy(e2e.BINARY, lone)
+            # With no display as well, only the display is spoken of.
+            env = {k: v for k, v in os.environ.items() if k != "DISPLAY"}
+            result = subprocess.run([lone], env=env, cwd=elsewhere, capture_output=True,
+                                    text=True, timeout=e2e.DEFAULT_TIMEOUT,
+                                    stdin=subprocess.DEVNULL)
+            self.assertEqual((result.returncode, result.stderr.count("\n")), (1, 1),
+                             result.stderr)
+            self.assertIn("DISPLAY", result.stderr)
+
             program = e2e.Dravelle(binary=lone, cwd=elsewhere)
             self.addCleanup(program.close)
             program.wait_windows()

@@ -163,17 +163,11 @@ TEST(PictureFolder, BuildsPicturesAreBesideThisProgram) {
     EXPECT_EQ(folder.substr(folder.size() - tail.size()), tail);
 }
 
-// What picture_folder_for wrote on its error stream.
+// The line picture_folder_for has the demo print at start.
 std::string said_by(const std::string& requested, std::string& chosen) {
-    std::FILE* err = std::tmpfile();
-    chosen = picture_folder_for(requested, err);
-    std::rewind(err);
-    std::string said;
-    for (int c; (c = std::fgetc(err)) != EOF;) {
-        said += static_cast<char>(c);
-    }
-    std::fclose(err);
-    return said;
+    std::string note;
+    chosen = picture_folder_for(requested, note);
+    return note;
 }
 
 TEST(PictureFolder, ThisRunLooksInTheWorkingDirectoryByItsOwnName) {
@@ -184,10 +178,11 @@ TEST(PictureFolder, ThisRunLooksInTheWorkingDirectoryByItsOwnName) {
     std::string chosen;
 
     // Nothing here, and neither build pictures nor installed ones beside the
-    // test program: one line, and the working folder.
+    // test program: a line to print, and the working folder.
     const std::string said = said_by("", chosen);
     EXPECT_EQ(chosen, ".");
-    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 0) << said;
+    EXPECT_EQ(said.rfind("dravelle: ", 0), 0u) << said;
     EXPECT_NE(said.find("'" + scratch.path() + "'"), std::string::npos) << said;
     EXPECT_NE(said.find("--pictures"), std::string::npos) << said;
 
