@@ -10,10 +10,8 @@
 #include <unistd.h>
 
 #include "app/x_options.h"
-
-#ifndef DRAVELLE_VERSION
-#error "the build passes DRAVELLE_VERSION, the project's version"
-#endif
+#include "base/option_reader.h"
+#include "base/version.h"
 
 // The one description of the command line: --help prints it, and a test
 // holds the manual page (packaging/dravelle.6) to every option in it.
@@ -78,8 +76,6 @@ const char DEMO_USAGE[] =
     "lost, 2 for a bad command line, a file named on it that cannot be used\n"
     "(not a regular file, or a recording another dravelle holds), or a\n"
     "malformed replay file (refused as FILE:LINE: reason).\n";
-
-const char DEMO_VERSION_LINE[] = "dravelle " DRAVELLE_VERSION;
 
 namespace {
 
@@ -148,21 +144,22 @@ DemoCommandLine parse_demo_command_line(int argc, const char* const* argv) {
     // Which options have been given: the seed, then VALUE_OPTIONS' order.
     bool given[1 + sizeof VALUE_OPTIONS / sizeof VALUE_OPTIONS[0]] = {};
 
-    for (int i = 1; i < argc; ++i) {
-        const std::string argument = argv[i];
+    OptionReader reader(argc, argv);
+    while (reader.next()) {
+        const std::string& name = reader.name();
 
         // GLUT's X options: -geometry and -iconic the demo takes itself, the
         // rest are left for glutInit.
-        if (is_one_of(argument, GLUT_FLAG_OPTIONS)) {
-            options.iconic = options.iconic || argument == "-iconic";
+        if (is_one_of(name, GLUT_FLAG_OPTIONS)) {
+            options.iconic = options.iconic || name == "-iconic";
             continue;
         }
-        if (is_one_of(argument, GLUT_VALUE_OPTIONS)) {
-            if (i + 1 >= argc) {
-                return bad_usage(argument + " needs a value");
+        if (is_one_of(name, GLUT_VALUE_OPTIONS)) {
+            std::string value;
+            if (!reader.value(value)) {
+                return bad_usage(name + " needs a value");
             }
-            const std::string value = argv[++i];
-            if (argument == "-display") {
+            if (name == "-display") {
                 options.x_display = value;
             } else if (!is_window_geometry(value)) {
                 return bad_usage("-geometry needs WIDTHxHEIGHT, +X+Y or both, not '" + value + "'");
@@ -172,19 +169,8 @@ DemoCommandLine parse_demo_command_line(int argc, const char* const* argv) {
             continue;
         }
 
-        // --name or --name=value
-        std::string name = argument;
-        std::string inline_value;
-        bool has_inline_value = false;
-        const std::size_t equals = argument.find('=');
-        if (argument.rfind("--", 0) == 0 && equals != std::string::npos) {
-            name = argument.substr(0, equals);
-            inline_value = argument.substr(equals + 1);
-            has_inline_value = true;
-        }
-
         if (name == "--help" || name == "--version") {
-            if (has_inline_value) {
+            if (reader.has_inline_value()) {
                 return bad_usage(name + " takes no value");
             }
             parsed.action = name == "--help" ? CommandLineAction::help : CommandLineAction::version;
@@ -204,20 +190,16 @@ DemoCommandLine parse_demo_command_line(int argc, const char* const* argv) {
             }
         }
         if (slot == nullptr) {
-            if (!argument.empty() && argument[0] == '-') {
+            if (!name.empty() && name[0] == '-') {
                 return bad_usage("unknown option '" + name + "'");
             }
-            return bad_usage("unexpected argument '" + argument + "'");
+            return bad_usage("unexpected argument '" + name + "'");
         }
         if (*given_before) {
             return bad_usage(name + " given twice");
         }
         *given_before = true;
-        if (has_inline_value) {
-            *slot = inline_value;
-        } else if (i + 1 < argc) {
-            *slot = argv[++i];
-        } else {
+        if (!reader.value(*slot)) {
             return bad_usage(name + " needs a value");
         }
         if (slot->empty()) {
@@ -247,12 +229,11 @@ bool report_command_line(const DemoCommandLine& parsed, std::FILE* out, std::FIL
             status = 0;
             return true;
         case CommandLineAction::version:
-            std::fprintf(out, "%s\n", DEMO_VERSION_LINE);
+            std::fprintf(out, "dravelle %s\n", DRAVELLE_VERSION_TEXT);
             status = 0;
             return true;
         case CommandLineAction::bad_usage:
-            std::fprintf(err, "dravelle: %s (see dravelle --help)\n", parsed.error.c_str());
-            status = EXIT_USAGE;
+            status = report_usage_error(err, "dravelle", parsed.error);
             return true;
     }
     return false;

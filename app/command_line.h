@@ -46,8 +46,6 @@ bool report_command_line(const DemoCommandLine& parsed, std::FILE* out, std::FIL
                          int& status);
 
 extern const char DEMO_USAGE[];
-// "dravelle VERSION", the project's version as CMake knows it.
-extern const char DEMO_VERSION_LINE[];
 
 // Opens the pictures folder `dir` to enter it later, as `folder`; with no
 // folder given (empty `dir`), `folder` is -1. False with `error` set when

@@ -35,6 +35,7 @@
 #include "app/simulation_tick.h"
 #include "app/startup.h"
 #include "app/toggles.h"
+#include "base/option_reader.h"
 #include "gfx/glut_api.h"
 #include "render/frame_savings.h"
 #include "render/scene_passes.h"
@@ -346,8 +347,9 @@ std::string own_path() {
 
 AbOptions parse(int argc, char** argv) {
     AbOptions options;
-    for (int i = 1; i < argc; ++i) {
-        const std::string name = argv[i];
+    OptionReader reader(argc, argv);
+    while (reader.next()) {
+        const std::string& name = reader.name();
         if (name == "--ab") {
             continue;
         }
@@ -355,11 +357,11 @@ AbOptions parse(int argc, char** argv) {
             options.child = true;
             continue;
         }
-        if (i + 1 >= argc) {
-            std::fprintf(stderr, "bench: %s needs a value\n", argv[i]);
-            std::exit(2);
+        std::string text;
+        if (!reader.value(text)) {
+            std::exit(report_usage_error(stderr, "bench", name + " needs a value"));
         }
-        const char* value = argv[++i];
+        const char* value = text.c_str();
         if (name == "--rounds") {
             options.rounds = std::max(1, std::atoi(value));
         } else if (name == "--block") {
@@ -377,8 +379,8 @@ AbOptions parse(int argc, char** argv) {
         } else if (name == "--only") {
             options.only = value;
         } else {
-            std::fprintf(stderr, "bench: unknown option %s in the A/B mode\n", name.c_str());
-            std::exit(2);
+            std::exit(report_usage_error(stderr, "bench",
+                                         "unknown option '" + name + "' in the A/B mode"));
         }
     }
     if (options.program.empty()) {

@@ -35,6 +35,9 @@
 #include "app/simulation_tick.h"
 #include "app/startup.h"
 #include "app/toggles.h"
+#include "base/exit_status.h"
+#include "base/option_reader.h"
+#include "base/version.h"
 #include "gfx/glut_api.h"
 #include "image/sgi_reader.h"
 #include "render/scene_passes.h"
@@ -539,37 +542,67 @@ void print_goals() {
     }
 }
 
-Options parse_options(int argc, char** argv) {
-    Options options;
-    for (int i = 1; i < argc; ++i) {
-        const std::string name = argv[i];
-        if (name == "--help") {
+// The frame benchmark's own options (Google Benchmark takes its --benchmark_
+// ones first).
+constexpr OptionSpec BENCH_OPTIONS[] = {
+    {"--rounds", true},       {"--frames", true},   {"--warmup", true},
+    {"--count-frames", true}, {"--seed", true},     {"--pictures", true},
+    {"--help", false},        {"--version", false}, {"--ab", false},
+};
+
+// --help and --version come before Google Benchmark reads the line, whose
+// own --help would answer instead.
+void answer_help_or_version(int argc, char** argv) {
+    OptionReader reader(argc, argv);
+    while (reader.next()) {
+        const bool asked = reader.name() == "--help" || reader.name() == "--version";
+        if (asked && reader.has_inline_value()) {
+            std::exit(report_usage_error(stderr, "bench", reader.name() + " takes no value"));
+        }
+        if (reader.name() == "--help") {
             std::printf(
                 "usage: %s [--rounds N] [--frames N] [--warmup N] [--count-frames N] "
-                "[--seed N] [--pictures DIR] [--benchmark_...]\n",
-                argv[0]);
-            std::exit(0);
+                "[--seed N] [--pictures DIR] [--benchmark_...]\n"
+                "       %s --ab [--rounds N] [--block N] [--warmup N] [--only TEXT] "
+                "[--starts N] [--program PATH] [--seed N] [--pictures DIR]\n"
+                "See BENCHMARKS.md for what each measures.\n",
+                argv[0], argv[0]);
+            std::exit(EXIT_DONE);
         }
-        if (i + 1 >= argc) {
-            std::fprintf(stderr, "bench: %s needs a value\n", argv[i]);
-            std::exit(2);
+        if (reader.name() == "--version") {
+            std::printf("bench %s\n", DRAVELLE_VERSION_TEXT);
+            std::exit(EXIT_DONE);
         }
-        const char* value = argv[++i];
+    }
+}
+
+Options parse_options(int argc, char** argv) {
+    Options options;
+    OptionReader reader(argc, argv);
+    while (reader.next()) {
+        const std::string& name = reader.name();
+        const OptionSpec* spec = find_option(BENCH_OPTIONS, name);
+        if (spec == nullptr || !spec->takes_value) {
+            std::exit(report_usage_error(stderr, "bench", "unknown option '" + name + "'"));
+        }
+        std::string value;
+        if (!reader.value(value)) {
+            std::exit(report_usage_error(stderr, "bench", name + " needs a value"));
+        }
         if (name == "--rounds") {
-            options.rounds = std::max(1, std::atoi(value));
+            options.rounds = std::max(1, std::atoi(value.c_str()));
         } else if (name == "--frames") {
-            options.frames = std::max(1, std::atoi(value));
+            options.frames = std::max(1, std::atoi(value.c_str()));
         } else if (name == "--warmup") {
-            options.warmup = std::max(0, std::atoi(value));
+            options.warmup = std::max(0, std::atoi(value.c_str()));
         } else if (name == "--count-frames") {
-            options.count_frames = std::max(1, std::atoi(value));
+            options.count_frames = std::max(1, std::atoi(value.c_str()));
         } else if (name == "--seed") {
-            options.seed = static_cast<unsigned int>(std::strtoul(value, nullptr, 10));
+            options.seed = static_cast<unsigned int>(std::strtoul(value.c_str(), nullptr, 10));
         } else if (name == "--pictures") {
             options.pictures = value;
         } else {
-            std::fprintf(stderr, "bench: unknown option %s\n", name.c_str());
-            std::exit(2);
+            std::exit(report_usage_error(stderr, "bench", "unknown option '" + name + "'"));
         }
     }
     return options;
@@ -578,6 +611,7 @@ Options parse_options(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    answer_help_or_version(argc, argv);
     if (ab_mode_requested(argc, argv)) {
         return run_ab_mode(argc, argv);
     }

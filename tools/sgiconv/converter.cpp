@@ -13,6 +13,8 @@
 #include <vector>
 
 #include "base/exit_status.h"
+#include "base/option_reader.h"
+#include "base/version.h"
 #include "image/sgi_reader.h"
 #include "image/sgi_writer.h"
 #include "tools/sgiconv/output_seam.h"
@@ -20,6 +22,10 @@
 namespace {
 
 constexpr int max_sgi_side = 65535;
+
+// Every option, as the usage lists them.
+constexpr OptionSpec SGICONV_OPTIONS[] = {
+    {"--verbatim", false}, {"--rle", false}, {"--help", false}, {"--version", false}};
 
 const char usage_text[] =
     "Usage: dravelle-sgiconv [--verbatim] IN.png OUT.rgb\n"
@@ -38,7 +44,8 @@ const char usage_text[] =
     "\n"
     "  --verbatim  store the SGI file uncompressed\n"
     "  --rle       store the SGI file run-length encoded (the default)\n"
-    "  -h, --help  show this text\n"
+    "  --help      show this text\n"
+    "  --version   show the version\n"
     "\n"
     "To replace one of dravelle's textures, convert your picture to the same\n"
     "name in a folder of dravelle's pictures, for instance:\n"
@@ -259,41 +266,48 @@ int sgi_to_png(std::FILE* input, const char* in, const char* out) {
 int run_sgiconv(int argc, char** argv) {
     SgiStorage storage = SgiStorage::rle;
     bool storage_given = false;
-    const char* paths[2] = {nullptr, nullptr};
+    std::string paths[2];
     int path_count = 0;
-    for (int i = 1; i < argc; ++i) {
-        const char* arg = argv[i];
-        if (std::strcmp(arg, "-h") == 0 || std::strcmp(arg, "--help") == 0) {
-            std::fputs(usage_text, stdout);
-            return 0;
+    constexpr const char* PROGRAM = "dravelle-sgiconv";
+    OptionReader reader(argc, argv);
+    while (reader.next()) {
+        const std::string& name = reader.name();
+        const OptionSpec* spec = find_option(SGICONV_OPTIONS, name);
+        if (spec != nullptr && reader.has_inline_value()) {
+            return report_usage_error(stderr, PROGRAM, name + " takes no value");
         }
-        if (std::strcmp(arg, "--verbatim") == 0 || std::strcmp(arg, "--rle") == 0) {
-            storage = arg[2] == 'v' ? SgiStorage::verbatim : SgiStorage::rle;
+        if (name == "--help") {
+            std::fputs(usage_text, stdout);
+            return EXIT_DONE;
+        }
+        if (name == "--version") {
+            std::printf("%s %s\n", PROGRAM, DRAVELLE_VERSION_TEXT);
+            return EXIT_DONE;
+        }
+        if (name == "--verbatim" || name == "--rle") {
+            storage = name == "--verbatim" ? SgiStorage::verbatim : SgiStorage::rle;
             storage_given = true;
-        } else if (arg[0] == '-' && arg[1] != '\0') {
-            std::fprintf(stderr, "dravelle-sgiconv: unknown option %s\n\n%s", arg, usage_text);
-            return EXIT_USAGE;
+        } else if (reader.is_option()) {
+            return report_usage_error(stderr, PROGRAM, "unknown option '" + name + "'");
         } else if (path_count < 2) {
-            paths[path_count++] = arg;
+            paths[path_count++] = name;
         } else {
-            std::fprintf(stderr, "dravelle-sgiconv: too many arguments\n\n%s", usage_text);
-            return EXIT_USAGE;
+            return report_usage_error(stderr, PROGRAM, "too many arguments");
         }
     }
     if (path_count != 2) {
-        std::fputs(usage_text, stderr);
-        return EXIT_USAGE;
+        return report_usage_error(stderr, PROGRAM, "needs an input and an output file");
     }
     // The input is opened once, as the reader opens a picture, for the look
     // at its first bytes and for the reading.
     std::FILE* input = nullptr;
-    const SgiStatus opened = sgi_open_file(paths[0], &input);
+    const SgiStatus opened = sgi_open_file(paths[0].c_str(), &input);
     if (opened.failure != SgiFailure::none) {
-        std::fputs(sgi_failure_message(paths[0], opened).c_str(), stderr);
+        std::fputs(sgi_failure_message(paths[0].c_str(), opened).c_str(), stderr);
         return EXIT_FAILED;
     }
     if (is_png_stream(input)) {
-        return png_to_sgi(input, paths[0], paths[1], storage);
+        return png_to_sgi(input, paths[0].c_str(), paths[1].c_str(), storage);
     }
     if (storage_given) {
         std::fclose(input);
@@ -301,5 +315,5 @@ int run_sgiconv(int argc, char** argv) {
                      "dravelle-sgiconv: --verbatim and --rle apply only when writing SGI\n");
         return EXIT_USAGE;
     }
-    return sgi_to_png(input, paths[0], paths[1]);
+    return sgi_to_png(input, paths[0].c_str(), paths[1].c_str());
 }

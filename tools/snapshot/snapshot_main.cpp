@@ -30,7 +30,9 @@
 #include "app/startup.h"
 #include "app/x_errors.h"
 #include "base/exit_status.h"
+#include "base/option_reader.h"
 #include "base/process_exit.h"
+#include "base/version.h"
 #include "gfx/glut_api.h"
 #include "render/scene_passes.h"
 #include "sim/random.h"
@@ -573,9 +575,12 @@ int main(int argc, char** argv) {
         std::fputs(SNAPSHOT_USAGE, stdout);
         return 0;
     }
+    if (parsed.status == ParseStatus::version) {
+        std::printf("snapshot %s\n", DRAVELLE_VERSION_TEXT);
+        return 0;
+    }
     if (parsed.status == ParseStatus::bad_usage) {
-        std::fprintf(stderr, "snapshot: %s (see snapshot --help)\n", parsed.error.c_str());
-        return EXIT_USAGE;
+        return report_usage_error(stderr, "snapshot", parsed.error);
     }
     const SnapshotOptions& options = parsed.options;
 

@@ -9,6 +9,7 @@
 
 #include "app/camera_keys.h"
 #include "app/menu.h"
+#include "base/option_reader.h"
 
 const char SNAPSHOT_USAGE[] =
     "Usage: snapshot [OPTION...] OUT.png\n"
@@ -88,7 +89,8 @@ const char SNAPSHOT_USAGE[] =
     "  A progress line goes to the standard error while the frames are drawn.\n"
     "  A frame just like the one before it lengthens that one instead.\n"
     "\n"
-    "  -h, --help            show this text\n"
+    "  --help                show this text\n"
+    "  --version             show the version\n"
     "\n"
     "Exit status: 0 when the picture is written, 1 when there is no X display,\n"
     "a picture file cannot be read or the output cannot be written, 2 for a\n"
@@ -119,6 +121,17 @@ constexpr MenuOption MENU_OPTIONS[] = {
 
 constexpr int TEXTURE_CHOICES[] = {SURFACE_CHOICE, TRACK_CHOICE, BUILDING_CHOICE, SIGN_CHOICE};
 
+// Every option, as SNAPSHOT_USAGE lists them.
+constexpr OptionSpec SNAPSHOT_OPTIONS[] = {
+    {"--window", true},   {"--ticks", true},     {"--seed", true},      {"--pictures", true},
+    {"--replay", true},   {"--surface", false},  {"--track", false},    {"--buildings", false},
+    {"--signs", false},   {"--textures", false}, {"--fog", false},      {"--reflections", false},
+    {"--shadows", false}, {"--cars", false},     {"--debug", false},    {"--info", false},
+    {"--camera", true},   {"--speed-up", true},  {"--slow-down", true}, {"--steer", true},
+    {"--frames", true},   {"--every", true},     {"--rate", true},      {"--lossless", false},
+    {"--at", true},       {"--help", false},     {"--version", false},
+};
+
 std::string lower_case(const std::string& text) {
     std::string lower = text;
     for (char& c : lower) {
@@ -126,53 +139,6 @@ std::string lower_case(const std::string& text) {
     }
     return lower;
 }
-
-// Walks the arguments; an option's value is the next argument or follows '='.
-class ArgumentReader {
-public:
-    ArgumentReader(int argc, const char* const* argv) : argc_(argc), argv_(argv) {}
-
-    bool next() {
-        if (index_ >= argc_) {
-            return false;
-        }
-        const std::string argument = argv_[index_++];
-        const std::size_t equals = argument.find('=');
-        if (argument.rfind("--", 0) == 0 && equals != std::string::npos) {
-            name_ = argument.substr(0, equals);
-            inline_value_ = argument.substr(equals + 1);
-            has_inline_value_ = true;
-        } else {
-            name_ = argument;
-            inline_value_.clear();
-            has_inline_value_ = false;
-        }
-        return true;
-    }
-
-    const std::string& name() const { return name_; }
-    bool has_inline_value() const { return has_inline_value_; }
-
-    bool value(std::string& value) {
-        if (has_inline_value_) {
-            value = inline_value_;
-            return true;
-        }
-        if (index_ >= argc_) {
-            return false;
-        }
-        value = argv_[index_++];
-        return true;
-    }
-
-private:
-    int argc_;
-    const char* const* argv_;
-    int index_ = 1;
-    std::string name_;
-    std::string inline_value_;
-    bool has_inline_value_ = false;
-};
 
 ParsedCommandLine bad_usage(const std::string& error) {
     ParsedCommandLine parsed;
@@ -360,7 +326,7 @@ ParsedCommandLine parse_snapshot_options(int argc, const char* const* argv) {
     // A replay brings its own race: nothing may set one up beside it.
     bool race_options_given = false;
     std::string clip_option;
-    ArgumentReader reader(argc, argv);
+    OptionReader reader(argc, argv);
     while (reader.next()) {
         const std::string& name = reader.name();
         race_options_given = race_options_given || name == "--seed" || name == "--speed-up" ||
@@ -368,9 +334,8 @@ ParsedCommandLine parse_snapshot_options(int argc, const char* const* argv) {
                              find_menu_option(name) != nullptr;
         std::string value;
         const MenuOption* menu_option = find_menu_option(name);
-        const bool takes_value = is_number_option(name) || is_clip_option(name) ||
-                                 name == "--window" || name == "--camera" || name == "--pictures" ||
-                                 name == "--replay";
+        const OptionSpec* spec = find_option(SNAPSHOT_OPTIONS, name);
+        const bool takes_value = spec != nullptr && spec->takes_value;
         if (!takes_value && reader.has_inline_value()) {
             return bad_usage(name + " takes no value");
         }
@@ -378,8 +343,8 @@ ParsedCommandLine parse_snapshot_options(int argc, const char* const* argv) {
             return bad_usage(name + " needs a value");
         }
 
-        if (name == "-h" || name == "--help") {
-            parsed.status = ParseStatus::help;
+        if (name == "--help" || name == "--version") {
+            parsed.status = name == "--help" ? ParseStatus::help : ParseStatus::version;
             return parsed;
         } else if (menu_option != nullptr) {
             choose(menu_option->choice);

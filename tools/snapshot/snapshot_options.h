@@ -36,7 +36,7 @@ struct SnapshotOptions {
     ClipOptions clip;
 };
 
-enum class ParseStatus { run, help, bad_usage };
+enum class ParseStatus { run, help, version, bad_usage };
 
 struct ParsedCommandLine {
     ParseStatus status = ParseStatus::run;

@@ -166,7 +166,7 @@ def main():
         ("help", [sgiconv, "--help"], 0, "Usage: dravelle-sgiconv"),
         ("missing input", [sgiconv, os.path.join(work, "missing.rgb"), os.path.join(work, "x.png")],
          1, os.path.join(work, "missing.rgb") + ": No such file or directory"),
-        ("unknown option", [sgiconv, "--bogus", "a", "b"], 2, "unknown option --bogus"),
+        ("unknown option", [sgiconv, "--bogus", "a", "b"], 2, "unknown option '--bogus'"),
     ]
     truncated = os.path.join(work, "truncated.rgb")
     with open(os.path.join(work, "RGB_rle.rgb"), "rb") as f, open(truncated, "wb") as out:
