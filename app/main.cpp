@@ -66,23 +66,17 @@ int main(int argc, char** argv) {
     glutInit(&argc, argv);
     install_x_error_handlers();
 
-    glutInitDisplayMode(startup_display_mode());
-    init_start_state();
-    seed_random(seed);
-
-    create_windows(options.geometry.empty()
-                       ? MAIN_WINDOW_GEOMETRY
-                       : apply_window_geometry(options.geometry, MAIN_WINDOW_GEOMETRY,
-                                               glutGet(GLUT_SCREEN_WIDTH),
-                                               glutGet(GLUT_SCREEN_HEIGHT)));
+    start_race(
+        seed, options.geometry.empty()
+                  ? MAIN_WINDOW_GEOMETRY
+                  : apply_window_geometry(options.geometry, MAIN_WINDOW_GEOMETRY,
+                                          glutGet(GLUT_SCREEN_WIDTH), glutGet(GLUT_SCREEN_HEIGHT)));
     name_windows();
     if (options.iconic) {
         iconify_windows();
     }
     watch_windows_for_destruction();
     glutIdleFunc(race_idle);
-
-    build_shadow_matrix(shadow_matrix, shadow_plane, light_position);
 
     glutMainLoop();
     return 0;

@@ -7,7 +7,9 @@
 #include "app/replay/race_session.h"
 #include "app/shell_state.h"
 #include "gfx/glut_api.h"
+#include "render/scene_passes.h"
 #include "sim/car_state.h"
+#include "sim/random.h"
 
 namespace {
 
@@ -76,4 +78,12 @@ void create_windows(const WindowGeometry& main_geometry) {
     }
     glutAttachMenu(GLUT_RIGHT_BUTTON);
     prepare_menu_window();
+}
+
+void start_race(unsigned int seed, const WindowGeometry& main_geometry) {
+    glutInitDisplayMode(startup_display_mode());
+    init_start_state();
+    seed_random(seed);
+    create_windows(main_geometry);
+    build_shadow_matrix(shadow_matrix, shadow_plane, light_position);
 }

@@ -18,3 +18,9 @@ constexpr WindowGeometry MAIN_WINDOW_GEOMETRY = {600, 400, 0, 0};
 // registers their display, reshape and input callbacks and attaches the
 // pop-up menu to the main window. The idle callback is the caller's.
 void create_windows(const WindowGeometry& main_geometry = MAIN_WINDOW_GEOMETRY);
+
+// The race's start-up, once glutInit has run, for the program and every tool
+// and test that opens its windows: the display mode, the start state, the
+// random numbers seeded with `seed`, both windows (create_windows) and the
+// shadow projection. The idle callback is the caller's.
+void start_race(unsigned int seed, const WindowGeometry& main_geometry = MAIN_WINDOW_GEOMETRY);

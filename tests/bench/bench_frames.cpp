@@ -116,11 +116,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "bench_frames: no frames, or no pictures folder %s\n", argv[1]);
         return 2;
     }
-    glutInitDisplayMode(startup_display_mode());
-    init_start_state();
-    seed_random(BENCH_SEED);
-    create_windows();
-    build_shadow_matrix(shadow_matrix, shadow_plane, light_position);
+    start_race(BENCH_SEED);
     for (int i = 0; i < 20; ++i) {
         glutMainLoopEvent();
     }

@@ -730,11 +730,7 @@ int main(int argc, char** argv) {
     std::signal(SIGALRM, on_watchdog);
 
     glutInit(&argc, argv);
-    glutInitDisplayMode(startup_display_mode());
-    init_start_state();
-    seed_random(SOAK_SEED);
-    create_windows();
-    build_shadow_matrix(shadow_matrix, shadow_plane, light_position);
+    start_race(SOAK_SEED);
     for (int window : {driver_window, main_window}) {
         glutSetWindow(window);
         glutDisplayFunc(checked_display);

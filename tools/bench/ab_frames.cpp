@@ -170,11 +170,7 @@ int run_child(const AbOptions& options, int argc, char** argv) {
     int glut_argc = 1;
     glutInit(&glut_argc, argv);
     (void)argc;
-    glutInitDisplayMode(startup_display_mode());
-    init_start_state();
-    seed_random(options.seed);
-    create_windows();
-    build_shadow_matrix(shadow_matrix, shadow_plane, light_position);
+    start_race(options.seed);
     for (int window : {driver_window, main_window}) {
         glutSetWindow(window);
         glutDisplayFunc(timed_display);

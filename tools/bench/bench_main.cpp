@@ -221,7 +221,7 @@ struct SetResult {
 constexpr int SET_COUNT = sizeof FEATURE_SETS / sizeof FEATURE_SETS[0];
 SetResult results[SET_COUNT];
 
-void start_race(unsigned int seed) {
+void restart_race(unsigned int seed) {
     reset_race();
     seed_random(seed);
 }
@@ -229,7 +229,7 @@ void start_race(unsigned int seed) {
 void time_set(int index, const Options& options, int warmup) {
     const FeatureSet& set = FEATURE_SETS[index];
     apply(set);
-    start_race(options.seed);
+    restart_race(options.seed);
     run_main_loops(warmup);
     for (auto& window : samples) {
         window.clear();
@@ -247,7 +247,7 @@ void time_set(int index, const Options& options, int warmup) {
 void count_set(int index, const Options& options) {
     const FeatureSet& set = FEATURE_SETS[index];
     apply(set);
-    start_race(options.seed);
+    restart_race(options.seed);
     run_main_loops(options.warmup);
     counting_start();
     run_main_loops(options.count_frames);
@@ -287,7 +287,7 @@ public:
 };
 
 void simulation_tick_benchmark(benchmark::State& state) {
-    start_race(1);
+    restart_race(1);
     for (auto _ : state) {
         simulation_tick();
     }
@@ -630,11 +630,7 @@ int main(int argc, char** argv) {
 
     int glut_argc = 1;
     glutInit(&glut_argc, argv);
-    glutInitDisplayMode(startup_display_mode());
-    init_start_state();
-    seed_random(options.seed);
-    create_windows();
-    build_shadow_matrix(shadow_matrix, shadow_plane, light_position);
+    start_race(options.seed);
     for (int window : {driver_window, main_window}) {
         glutSetWindow(window);
         glutDisplayFunc(timed_display);

@@ -92,11 +92,7 @@ void open_windows(const char* program_name, unsigned int seed) {
     char* glut_argv[] = {const_cast<char*>(program_name), nullptr};
     glutInit(&glut_argc, glut_argv);
     install_x_error_handlers();
-    glutInitDisplayMode(startup_display_mode());
-    init_start_state();
-    seed_random(seed);
-    create_windows();
-    build_shadow_matrix(shadow_matrix, shadow_plane, light_position);
+    start_race(seed);
 
     for (int window : {driver_window, main_window}) {
         glutSetWindow(window);

@@ -9,10 +9,7 @@
 int main(int argc, char** argv) {
     testing::InitGoogleTest(&argc, argv);
     glutInit(&argc, argv);
-    glutInitDisplayMode(startup_display_mode());
-    init_start_state();
-    create_windows();
-    build_shadow_matrix(shadow_matrix, shadow_plane, light_position);
+    start_race(1);
     // Let both windows map and take their sizes before anything is drawn.
     for (int i = 0; i < 20; ++i) {
         glutMainLoopEvent();
