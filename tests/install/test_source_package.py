@@ -31,7 +31,14 @@ def tree_files(source):
     listed = run("git", "-C", source, "ls-files", "-z", "--cached", "--others",
                  "--exclude-standard")
     if listed.returncode != 0:
-        raise AssertionError("not a git checkout: " + listed.stderr)
+        # A plain copy of the tree (the mutation runner's scratch copy holds
+        # just the checkout's files): every file but the build folders'.
+        found = []
+        for folder, subfolders, names in os.walk(source):
+            subfolders[:] = [d for d in subfolders
+                             if d != ".git" and d != "build" and not d.startswith("build-")]
+            found += [os.path.relpath(os.path.join(folder, n), source) for n in names]
+        return sorted(found)
     return [name for name in listed.stdout.split("\0")
             if name and os.path.isfile(os.path.join(source, name))]
 
