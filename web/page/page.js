@@ -1,0 +1,403 @@
+// The page around the program: its canvases and their titles, the HTML menu,
+// the browser's keys, mouse and touch handed on as GLUT would hand them, the
+// debug lines, race files and dropped pictures. The program (dravelle.js)
+// calls addWindow, addMenuEntry and the rest through Module.dravellePage.
+'use strict';
+
+(function () {
+  const query = new URLSearchParams(location.search);
+  const RECORDING = 'dravelle-race.txt';
+  const STORED_RACE = 'dravelle-race';
+  const PICTURES = ['banner', 'dorvane', 'duvidov', 'grass2', 'gravel1', 'info', 'opengl1',
+    'stone3', 'vok_dis', 'vok_id'];
+  const SGI_MAGIC = 474;
+  const LONG_PRESS_MS = 500;
+  const LONG_PRESS_SLOP = 10;  // pixels a finger may wander and still press
+  const PANEL_LINES = 400;     // debug lines kept on the page; the console keeps all
+
+  // GLUT's special keys by the browser's key names.
+  const SPECIAL_KEYS = {
+    F1: 1, F2: 2, F3: 3, F4: 4, F5: 5, F6: 6, F7: 7, F8: 8, F9: 9, F10: 10, F11: 11, F12: 12,
+    ArrowLeft: 100, ArrowUp: 101, ArrowRight: 102, ArrowDown: 103, PageUp: 104, PageDown: 105,
+    Home: 106, End: 107, Insert: 108,
+  };
+  const CONTROL_KEYS = { Escape: 27, Enter: 13, Backspace: 8, Tab: 9, Delete: 127 };
+  const CAMERA_BUTTONS = ['F1', 'F2', 'F3', 'F4', 'F5', 'F6', 'F7', 'F8', 'F9', 'F10', 'F11',
+    'F12', 'Insert', 'Home'];
+
+  const $ = (id) => document.getElementById(id);
+  const windows = {};      // GLUT window id -> canvas
+  const menuEntries = [];  // {label, value}
+  let menuWindow = 0;      // the window the menu belongs to
+  let menuButton = -1;
+  let keyWindow = 0;       // keys go to the window with the keyboard callback: the main one
+  let ended = false;
+
+  // --- Output: debug lines to the panel and the console, messages to the page ---
+  const pending = [];
+  const output = [];  // every line of the standard output, for whoever reads the page
+  const errors = [];  // every line of the standard error
+  function flushLines() {
+    if (pending.length === 0) return;
+    const text = pending.join('\n');
+    pending.length = 0;
+    console.log(text);
+    const panel = $('debug-lines');
+    const lines = (panel.textContent ? panel.textContent + '\n' : '') + text;
+    const kept = lines.split('\n');
+    panel.textContent = kept.slice(Math.max(0, kept.length - PANEL_LINES)).join('\n');
+    panel.scrollTop = panel.scrollHeight;
+  }
+  function print(line) {
+    output.push(line);
+    pending.push(line);
+  }
+  function printErr(line) {
+    errors.push(line);
+    console.error(line);
+    showMessage(line);
+  }
+  function showMessage(text) {
+    const message = $('message');
+    message.textContent = text;
+    message.hidden = false;
+  }
+
+  function stopped(text) {
+    ended = true;
+    flushLines();
+    closeMenu();
+    $('status-text').textContent = text;
+    $('status').hidden = false;
+  }
+
+  // --- Windows ---
+  function addWindow(id, title, width, height) {
+    const figure = document.createElement('figure');
+    figure.className = 'window';
+    const caption = document.createElement('figcaption');
+    caption.textContent = title;
+    const canvas = document.createElement('canvas');
+    canvas.id = 'dravelle-window-' + id;
+    canvas.width = width;
+    canvas.height = height;
+    canvas.title = title;
+    canvas.setAttribute('aria-label', title);
+    figure.append(caption, canvas);
+    // The main window, made last, comes first, as it sits top left on a desktop.
+    $('windows').prepend(figure);
+    windows[id] = canvas;
+    watchPointer(id, canvas);
+  }
+  function resizeWindow(id, width, height) {
+    windows[id].width = width;
+    windows[id].height = height;
+  }
+
+  // Window coordinates of a pointer event, in canvas pixels whatever the CSS size.
+  function windowPoint(canvas, event) {
+    const rect = canvas.getBoundingClientRect();
+    return [Math.round((event.clientX - rect.left) * canvas.width / rect.width),
+      Math.round((event.clientY - rect.top) * canvas.height / rect.height)];
+  }
+
+  // --- The menu ---
+  function addMenuEntry(label, value) {
+    menuEntries.push({ label, value });
+  }
+  function attachMenu(id, button) {
+    menuWindow = id;
+    menuButton = button;
+    const menu = $('menu');
+    menu.textContent = '';
+    for (const entry of menuEntries) {
+      const item = document.createElement('button');
+      item.type = 'button';
+      item.setAttribute('role', 'menuitem');
+      item.textContent = entry.label;
+      if (entry.value === 0) item.className = 'separator';
+      item.addEventListener('click', (event) => {
+        event.stopPropagation();
+        closeMenu();
+        if (!ended) call('dv_page_menu', menuWindow, entry.value);
+      });
+      menu.append(item);
+    }
+  }
+  function openMenu(clientX, clientY) {
+    if (ended || menuEntries.length === 0) return;
+    const menu = $('menu');
+    menu.hidden = false;
+    // Top-left at the pointer, as GLUT's, kept on the screen.
+    const x = Math.min(clientX, window.innerWidth - menu.offsetWidth);
+    const y = Math.min(clientY, window.innerHeight - menu.offsetHeight);
+    menu.style.left = Math.max(0, x) + 'px';
+    menu.style.top = Math.max(0, y) + 'px';
+  }
+  function closeMenu() {
+    $('menu').hidden = true;
+  }
+  function menuOpen() {
+    return !$('menu').hidden;
+  }
+
+  // --- Keys ---
+  function glutKey(event) {
+    if (event.key in SPECIAL_KEYS) return { key: SPECIAL_KEYS[event.key], special: 1 };
+    if (event.key in CONTROL_KEYS) return { key: CONTROL_KEYS[event.key], special: 0 };
+    if (event.key.length === 1 && event.key.charCodeAt(0) < 256 && !event.ctrlKey &&
+        !event.metaKey && !event.altKey) {
+      return { key: event.key.charCodeAt(0), special: 0 };
+    }
+    return null;
+  }
+  function pressKey(key, special) {
+    if (!ended && keyWindow) call('dv_page_key', keyWindow, key, special, 0, 0);
+  }
+  document.addEventListener('keydown', (event) => {
+    if (event.target instanceof HTMLInputElement) return;
+    const key = glutKey(event);
+    if (key === null) return;
+    // F5 would reload, F11 and F12 are the browser's: the race has them where it may.
+    event.preventDefault();
+    if (menuOpen()) {
+      if (key.key === 27 && !key.special) closeMenu();
+      return;
+    }
+    pressKey(key.key, key.special);
+  });
+  for (const name of CAMERA_BUTTONS) {
+    const button = document.createElement('button');
+    button.type = 'button';
+    button.textContent = name;
+    button.addEventListener('click', () => pressKey(SPECIAL_KEYS[name], 1));
+    $('camera-keys').append(button);
+  }
+
+  // --- Mouse and touch: a drag steers, the right button or a long press opens the menu ---
+  function watchPointer(id, canvas) {
+    let dragging = false;
+    let press = null;  // a touch that may become a long press
+    canvas.addEventListener('contextmenu', (event) => {
+      event.preventDefault();
+      if (id === menuWindow && menuButton === 2) openMenu(event.clientX, event.clientY);
+    });
+    canvas.addEventListener('pointerdown', (event) => {
+      if (ended || event.button === 2) return;
+      closeMenu();
+      dragging = true;
+      canvas.setPointerCapture(event.pointerId);
+      const [x, y] = windowPoint(canvas, event);
+      call('dv_page_mouse', id, event.button, 0, x, y);
+      if (event.pointerType === 'touch' && id === menuWindow) {
+        const start = { x: event.clientX, y: event.clientY };
+        press = { start, timer: setTimeout(() => {
+          press = null;
+          dragging = false;
+          openMenu(start.x, start.y);
+        }, LONG_PRESS_MS) };
+      }
+    });
+    canvas.addEventListener('pointermove', (event) => {
+      if (!dragging || ended) return;
+      if (press) {
+        if (Math.hypot(event.clientX - press.start.x, event.clientY - press.start.y) <
+            LONG_PRESS_SLOP) return;
+        clearTimeout(press.timer);
+        press = null;
+      }
+      const [x, y] = windowPoint(canvas, event);
+      call('dv_page_motion', id, x, y);
+    });
+    const release = (event) => {
+      if (press) {
+        clearTimeout(press.timer);
+        press = null;
+      }
+      if (!dragging) return;
+      dragging = false;
+      const [x, y] = windowPoint(canvas, event);
+      if (!ended) call('dv_page_mouse', id, event.button < 0 ? 0 : event.button, 1, x, y);
+    };
+    canvas.addEventListener('pointerup', release);
+    canvas.addEventListener('pointercancel', release);
+  }
+  document.addEventListener('pointerdown', (event) => {
+    if (menuOpen() && !$('menu').contains(event.target)) closeMenu();
+  });
+
+  // The program's entry points; one that ends the race unwinds out of here.
+  function call(name, ...args) {
+    try {
+      Module['_' + name](...args);
+    } catch (e) {
+      if (!(e instanceof ExitStatus) && e !== 'unwind') throw e;
+    }
+  }
+
+  // --- Race files ---
+  function raceText() {
+    try {
+      return FS.readFile('/' + RECORDING, { encoding: 'utf8' });
+    } catch (e) {
+      return null;
+    }
+  }
+  $('save-race').addEventListener('click', () => {
+    const text = raceText();
+    if (text === null) return;
+    const link = document.createElement('a');
+    link.href = URL.createObjectURL(new Blob([text], { type: 'text/plain' }));
+    link.download = RECORDING;
+    link.click();
+    URL.revokeObjectURL(link.href);
+  });
+  // A race file replays from the start of the program: the page starts again with it.
+  function replayRace(name, text) {
+    sessionStorage.setItem(STORED_RACE, JSON.stringify({ name, text }));
+    const next = new URLSearchParams(query);
+    next.delete('race');
+    next.set('replay', '1');
+    location.search = next.toString();
+  }
+  $('load-race').addEventListener('change', async (event) => {
+    const file = event.target.files[0];
+    if (file) replayRace(file.name, await file.text());
+  });
+  $('restart').addEventListener('click', () => {
+    const next = new URLSearchParams(query);
+    next.delete('replay');
+    next.delete('race');
+    location.search = next.toString();
+  });
+
+  // --- Dropped files: a race file replays, a picture replaces its namesake live ---
+  function pictureNamed(fileName) {
+    const stem = fileName.replace(/\.[^.]*$/, '').toLowerCase();
+    return PICTURES.includes(stem) ? stem + '.rgb' : null;
+  }
+  // The picture folder is the working folder; a new file under the old name
+  // (written aside, then renamed over it) is what the program's reload notices.
+  function replacePicture(name, bytes) {
+    const aside = '/pictures/.dropped-' + name;
+    FS.writeFile(aside, bytes);
+    FS.rename(aside, '/pictures/' + name);
+  }
+  async function pngToSgi(name, file) {
+    const bitmap = await createImageBitmap(file);
+    const canvas = document.createElement('canvas');
+    canvas.width = bitmap.width;
+    canvas.height = bitmap.height;
+    const context = canvas.getContext('2d');
+    context.drawImage(bitmap, 0, 0);
+    const rgba = context.getImageData(0, 0, bitmap.width, bitmap.height).data;
+    let opaque = true;
+    for (let i = 3; i < rgba.length && opaque; i += 4) opaque = rgba[i] === 255;
+    const pixels = Module._malloc(rgba.length);
+    // SGI rows run bottom to top.
+    const rowBytes = bitmap.width * 4;
+    for (let row = 0; row < bitmap.height; ++row) {
+      HEAPU8.set(rgba.subarray((bitmap.height - 1 - row) * rowBytes,
+        (bitmap.height - row) * rowBytes), pixels + row * rowBytes);
+    }
+    const aside = '/pictures/.dropped-' + name;
+    const ok = withCString(aside, (path) => Module._dv_page_write_sgi(path, pixels,
+      bitmap.width, bitmap.height, opaque ? 3 : 4));
+    Module._free(pixels);
+    if (ok) FS.rename(aside, '/pictures/' + name);
+    return ok;
+  }
+  function withCString(text, use) {
+    const size = lengthBytesUTF8(text) + 1;
+    const pointer = Module._malloc(size);
+    stringToUTF8(text, pointer, size);
+    try {
+      return use(pointer);
+    } finally {
+      Module._free(pointer);
+    }
+  }
+  async function dropFile(file) {
+    const bytes = new Uint8Array(await file.arrayBuffer());
+    const head = new TextDecoder().decode(bytes.subarray(0, 15));
+    if (head === 'dravelle-replay') {
+      replayRace(file.name, new TextDecoder().decode(bytes));
+      return;
+    }
+    const name = pictureNamed(file.name);
+    if (name === null) {
+      printErr('dravelle: ' + file.name + ' is none of the pictures (' + PICTURES.join(', ') +
+        '): name a dropped picture after the one it replaces');
+      return;
+    }
+    const sgi = bytes.length >= 2 && ((bytes[0] << 8) | bytes[1]) === SGI_MAGIC;
+    if (!sgi) {
+      try {
+        if (await pngToSgi(name, file)) return;
+      } catch (e) {
+        // Not a picture the browser can read: the program's own reader says why.
+      }
+    }
+    replacePicture(name, bytes);
+  }
+  document.addEventListener('dragover', (event) => event.preventDefault());
+  document.addEventListener('drop', (event) => {
+    event.preventDefault();
+    for (const file of event.dataTransfer.files) dropFile(file);
+  });
+
+  // --- The program's start: its command line from the address and the stored race ---
+  const args = ['--pictures', '/pictures', '--record', RECORDING];
+  if (query.has('seed')) args.push('--seed', query.get('seed'));
+  let storedRace = null;
+  if (query.has('replay')) {
+    try {
+      storedRace = JSON.parse(sessionStorage.getItem(STORED_RACE));
+    } catch (e) {
+      storedRace = null;
+    }
+  }
+
+  window.Module = {
+    arguments: args,
+    print,
+    printErr,
+    dravellePage: {
+      addWindow, resizeWindow, addMenuEntry, attachMenu,
+      frameDone: flushLines,
+      loopStopped: () => {
+        document.documentElement.dataset.stopped = 'yes';
+      },
+      raceEnded: (status) => stopped(status === 0
+        ? 'The race has stopped (Esc or Exit Program). A page cannot close itself.'
+        : 'The race has stopped: ' + (errors[errors.length - 1] || 'status ' + status)),
+    },
+    preRun: [() => {
+      const race = query.get('race');
+      if (race !== null) {
+        // A race file beside the page, replayed from the start.
+        const name = race.replace(/^.*\//, '');
+        addRunDependency('race');
+        fetch(race).then((response) => response.text()).then((text) => {
+          FS.writeFile('/' + name, text);
+          args.push('--replay', name);
+          removeRunDependency('race');
+        });
+      } else if (storedRace !== null) {
+        FS.writeFile('/' + storedRace.name, storedRace.text);
+        args.push('--replay', storedRace.name);
+      }
+    }],
+    onRuntimeInitialized: () => {
+      if (query.has('ticks')) Module._dv_page_stop_after_ticks(Number(query.get('ticks')));
+    },
+    postRun: [() => {
+      flushLines();
+      if (!Module._dv_page_loop_running() && !ended) {
+        stopped('The race did not start: ' + (errors[errors.length - 1] || ''));
+      }
+    }],
+  };
+  // What tests and curious readers may look at.
+  window.dravelle = { output, errors, openMenu, closeMenu, menuOpen };
+})();

@@ -1,0 +1,41 @@
+// What a desktop window system does for the program, done by the page: the
+// end of the process, X's errors and freeglut's menu window, which a page
+// has none of, and the writer that turns a dropped PNG into a picture file.
+#include <emscripten.h>
+
+#include <cstdio>
+
+#include "app/menu_window.h"
+#include "app/x_errors.h"
+#include "image/process_exit.h"
+#include "image/sgi_writer.h"
+
+// clang-format off
+EM_JS(void, page_race_ended, (int status), {
+    Module.dravellePage.raceEnded(status);
+});
+// clang-format on
+
+// A page cannot close its tab: the race stops, and the page says so and
+// offers to start again.
+void end_process_now(int status) {
+    std::fflush(nullptr);
+    page_race_ended(status);
+    emscripten_force_exit(status);
+}
+
+// Canvases raise no X errors and cannot be destroyed under the page.
+void install_x_error_handlers() {}
+void watch_windows_for_destruction() {}
+
+// The menu is the page's own HTML, closed by the page (Esc or a click outside).
+void prepare_menu_window() {}
+bool menu_in_use() {
+    return false;
+}
+void close_menu() {}
+
+extern "C" EMSCRIPTEN_KEEPALIVE int dv_page_write_sgi(const char* path, const unsigned char* pixels,
+                                                      int width, int height, int channels) {
+    return write_sgi_image(path, pixels, width, height, channels, SgiStorage::rle) ? 1 : 0;
+}
