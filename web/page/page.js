@@ -54,6 +54,10 @@
   }
   function printErr(line) {
     errors.push(line);
+    // ?still: the page holds the first frame after a replayed race, as a still of it.
+    if (query.has('still') && / ended after tick \d+; the race goes on live$/.test(line)) {
+      Module._dv_page_stop_after_ticks(0);
+    }
     console.error(line);
     showMessage(line);
   }
@@ -364,7 +368,10 @@
     printErr,
     dravellePage: {
       addWindow, resizeWindow, addMenuEntry, attachMenu,
-      frameDone: flushLines,
+      frameDone: () => {
+        ++shown.frames;
+        flushLines();
+      },
       loopStopped: () => {
         document.documentElement.dataset.stopped = 'yes';
       },
@@ -399,5 +406,6 @@
     }],
   };
   // What tests and curious readers may look at.
-  window.dravelle = { output, errors, openMenu, closeMenu, menuOpen };
+  const shown = { frames: 0 };
+  window.dravelle = { output, errors, shown, openMenu, closeMenu, menuOpen };
 })();

@@ -70,6 +70,14 @@ EM_JS(void, page_add_menu_entry, (const char* label, int value), {
 EM_JS(void, page_attach_menu, (int id, int button), {
     Module.dravellePage.attachMenu(id, button);
 });
+EM_JS(void, page_add_hidden_canvas, (const char* id), {
+    const canvas = document.createElement('canvas');
+    canvas.id = UTF8ToString(id);
+    canvas.width = 1;
+    canvas.height = 1;
+    canvas.hidden = true;
+    document.body.append(canvas);
+});
 EM_JS(void, page_frame_done, (), {
     Module.dravellePage.frameDone();
 });
@@ -156,7 +164,22 @@ void with_window(int id, Call call) {
 
 }  // namespace
 
-void dvglutInit(int*, char**) {}
+// GL calls made before any window exists reach no window on a desktop; here
+// they go to a context of a hidden canvas, which keeps them from the windows.
+void dvglutInit(int*, char**) {
+    const char* const NO_WINDOW = "dravelle-no-window";
+    page_add_hidden_canvas(NO_WINDOW);
+    EmscriptenWebGLContextAttributes attributes;
+    emscripten_webgl_init_context_attributes(&attributes);
+    attributes.majorVersion = 2;
+    attributes.minorVersion = 0;
+    const std::string selector = std::string("#") + NO_WINDOW;
+    const EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context =
+        emscripten_webgl_create_context(selector.c_str(), &attributes);
+    if (context > 0) {
+        emscripten_webgl_make_context_current(context);
+    }
+}
 
 void dvglutInitDisplayMode(unsigned int mode) {
     display_mode = mode;
