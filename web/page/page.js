@@ -30,7 +30,6 @@
   const menuEntries = [];  // {label, value}
   let menuWindow = 0;      // the window the menu belongs to
   let menuButton = -1;
-  let keyWindow = 0;       // keys go to the window with the keyboard callback: the main one
   let ended = false;
 
   // --- Output: debug lines to the panel and the console, messages to the page ---
@@ -156,7 +155,7 @@
     return null;
   }
   function pressKey(key, special) {
-    if (!ended && keyWindow) call('dv_page_key', keyWindow, key, special, 0, 0);
+    if (!ended) call('dv_page_key', key, special, 0, 0);
   }
   document.addEventListener('keydown', (event) => {
     if (event.target instanceof HTMLInputElement) return;

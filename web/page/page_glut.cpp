@@ -38,6 +38,8 @@ struct Timer {
 
 std::vector<PageWindow> windows;  // window N is windows[N - 1]
 int current_window = 0;
+// A page has one keyboard: its keys go to the window that takes keys.
+int keyboard_window = 0;
 int next_width = 300, next_height = 300;
 unsigned int display_mode = 0;
 void (*idle)() = nullptr;
@@ -77,6 +79,9 @@ EM_JS(void, page_add_hidden_canvas, (const char* id), {
     canvas.height = 1;
     canvas.hidden = true;
     document.body.append(canvas);
+});
+EM_JS(int, page_screen_size, (int height), {
+    return height ? screen.height : screen.width;
 });
 EM_JS(void, page_frame_done, (), {
     Module.dravellePage.frameDone();
@@ -132,6 +137,10 @@ void draw_windows() {
 // WebGL shows what a frame drew when the callback returns, so no swap is
 // needed.
 EM_BOOL loop_once(double, void*) {
+    // The race may have stopped in an input handler since the last frame.
+    if (!loop_running) {
+        return EM_FALSE;
+    }
     run_timers();
     draw_windows();
     if (ticks_left == 0) {
@@ -209,7 +218,10 @@ int dvglutCreateWindow(const char* title) {
     attributes.alpha = EM_FALSE;  // the window's black, not the page behind it
     attributes.depth = (display_mode & GLUT_DEPTH) != 0;
     attributes.stencil = (display_mode & GLUT_STENCIL) != 0;
-    attributes.antialias = (display_mode & GLUT_MULTISAMPLE) != 0;
+    // The desktop's windows, multisampled as they are, show no blended edge
+    // pixels (measured under Xvfb with llvmpipe), while WebGL's antialiasing
+    // blends every edge: the page asks for none, so that it looks the same.
+    attributes.antialias = EM_FALSE;
     attributes.preserveDrawingBuffer = EM_FALSE;
     w.context = emscripten_webgl_create_context(w.canvas.c_str(), &attributes);
     if (w.context <= 0) {
@@ -241,6 +253,9 @@ void dvglutReshapeWindow(int width, int height) {
     }
 }
 
+// A canvas cannot be iconified; it stays on the page.
+void dvglutIconifyWindow() {}
+
 void dvglutPostRedisplay() {
     dvglutPostWindowRedisplay(current_window);
 }
@@ -260,6 +275,10 @@ int dvglutGet(int what) {
             return w != nullptr ? w->width : 0;
         case GLUT_WINDOW_HEIGHT:
             return w != nullptr ? w->height : 0;
+        case GLUT_SCREEN_WIDTH:
+            return page_screen_size(0);
+        case GLUT_SCREEN_HEIGHT:
+            return page_screen_size(1);
         case GLUT_ELAPSED_TIME:
             return static_cast<int>(emscripten_get_now());
         default:
@@ -282,12 +301,14 @@ void dvglutReshapeFunc(void (*callback)(int, int)) {
 void dvglutKeyboardFunc(void (*callback)(unsigned char, int, int)) {
     if (PageWindow* w = current()) {
         w->keyboard = callback;
+        keyboard_window = current_window;
     }
 }
 
 void dvglutSpecialFunc(void (*callback)(int, int, int)) {
     if (PageWindow* w = current()) {
         w->special = callback;
+        keyboard_window = current_window;
     }
 }
 
@@ -342,8 +363,9 @@ void dvglutMainLoop() {
 
 extern "C" {
 
-EMSCRIPTEN_KEEPALIVE void dv_page_key(int window, int key, int special, int x, int y) {
-    with_window(window, [&](PageWindow& w) {
+// A key of the page, for the window that takes keys.
+EMSCRIPTEN_KEEPALIVE void dv_page_key(int key, int special, int x, int y) {
+    with_window(keyboard_window, [&](PageWindow& w) {
         if (special != 0 && w.special != nullptr) {
             w.special(key, x, y);
         } else if (special == 0 && w.keyboard != nullptr) {

@@ -47,6 +47,8 @@
 #define GLUT_WINDOW_Y           101
 #define GLUT_WINDOW_WIDTH       102
 #define GLUT_WINDOW_HEIGHT      103
+#define GLUT_SCREEN_WIDTH       200
+#define GLUT_SCREEN_HEIGHT      201
 #define GLUT_ELAPSED_TIME       700
 
 #define GLUT_MENU_NOT_IN_USE    0
@@ -65,6 +67,7 @@ int dvglutCreateWindow(const char* title);
 void dvglutSetWindow(int window);
 int dvglutGetWindow();
 void dvglutReshapeWindow(int width, int height);
+void dvglutIconifyWindow();
 void dvglutPostRedisplay();
 void dvglutPostWindowRedisplay(int window);
 void dvglutSwapBuffers();
@@ -97,6 +100,7 @@ void dvglutMainLoop();
 #define glutSetWindow dvglutSetWindow
 #define glutGetWindow dvglutGetWindow
 #define glutReshapeWindow dvglutReshapeWindow
+#define glutIconifyWindow dvglutIconifyWindow
 #define glutPostRedisplay dvglutPostRedisplay
 #define glutPostWindowRedisplay dvglutPostWindowRedisplay
 #define glutSwapBuffers dvglutSwapBuffers

@@ -4,9 +4,12 @@
 #include <emscripten.h>
 
 #include <cstdio>
+#include <string>
 
 #include "app/menu_window.h"
+#include "app/window_identity.h"
 #include "app/x_errors.h"
+#include "app/x_options.h"
 #include "image/process_exit.h"
 #include "image/sgi_writer.h"
 
@@ -16,9 +19,12 @@ EM_JS(void, page_race_ended, (int status), {
 });
 // clang-format on
 
+extern "C" void dv_page_stop_loop();
+
 // A page cannot close its tab: the race stops, and the page says so and
 // offers to start again.
 void end_process_now(int status) {
+    dv_page_stop_loop();
     std::fflush(nullptr);
     page_race_ended(status);
     emscripten_force_exit(status);
@@ -27,6 +33,23 @@ void end_process_now(int status) {
 // Canvases raise no X errors and cannot be destroyed under the page.
 void install_x_error_handlers() {}
 void watch_windows_for_destruction() {}
+
+// A page has no X display and no X options: the canvases are laid out by the
+// page, and the page's command line never holds -geometry or -iconic.
+bool is_window_geometry(const std::string&) {
+    return false;
+}
+WindowGeometry apply_window_geometry(const std::string&, WindowGeometry start, int, int) {
+    return start;
+}
+void take_own_x_options(int&, char**) {}
+bool check_x_display(const std::string&, std::string&) {
+    return true;
+}
+void iconify_windows() {}
+
+// The page names the canvases by their titles.
+void name_windows() {}
 
 // The menu is the page's own HTML, closed by the page (Esc or a click outside).
 void prepare_menu_window() {}

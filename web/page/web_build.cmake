@@ -14,15 +14,16 @@ set_property(GLOBAL PROPERTY RULE_LAUNCH_LINK "env NODE_PATH=/usr/share/nodejs")
 add_library(OpenGL::GL INTERFACE IMPORTED)
 add_subdirectory(web/gl11)
 
-# The program's floors, minus what only a desktop has: the X error handlers,
-# freeglut's menu window and the process ending, which the page does its way.
+# The program's floors, minus what only a desktop has: the X error handlers
+# and options, freeglut's menu window, the windows' X class and icon, and
+# the process ending, which the page does its own way.
 set(page_floors base image sim gfx cars render app app/replay)
 set(page_sources)
 foreach(floor ${page_floors})
     file(GLOB floor_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${floor}/*.cpp)
     list(APPEND page_sources ${floor_sources})
 endforeach()
-list(FILTER page_sources EXCLUDE REGEX "/(x_errors|menu_window|process_exit)\\.cpp$")
+list(FILTER page_sources EXCLUDE REGEX "/(x_errors|x_options|menu_window|window_identity|process_exit)\\.cpp$")
 file(GLOB page_shell_sources CONFIGURE_DEPENDS ${DRAVELLE_PAGE_DIR}/*.cpp)
 
 add_executable(dravelle ${page_sources} ${page_shell_sources})

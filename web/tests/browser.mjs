@@ -106,6 +106,9 @@ export class Browser {
     const page = new Page(this, sessionId, targetId);
     await page.send('Page.enable');
     await page.send('Runtime.enable');
+    // Keys typed through the protocol reach only a focused page.
+    await page.send('Emulation.setFocusEmulationEnabled', { enabled: true });
+    await page.send('Page.bringToFront');
     await page.send('Emulation.setDeviceMetricsOverride',
       { width, height, deviceScaleFactor: 1, mobile: false });
     return page;

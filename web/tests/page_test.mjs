@@ -126,3 +126,159 @@ describe('the page against the desktop', () => {
     assert.equal(output, desktop.output);
   });
 });
+
+// The menu's entries top to bottom, as the desktop's pop-up has them.
+const MENU_LABELS = ['Toggle Surface', 'Toggle Track', 'Toggle Buildings', 'Toggle Signs',
+  'Toggle Fog', 'Toggle Reflections', 'Toggle Shadows', 'Toggle Cars',
+  '-----------------------', 'Toggle Debug Mode', 'Program Info...', 'Turn off All Features!',
+  '-----------------------', 'Exit Program'];
+
+async function canvasOrigin(page, title) {
+  return page.eval(`(() => {
+    const r = document.querySelector('canvas[title="${title}"]').getBoundingClientRect();
+    return { x: r.left, y: r.top };
+  })()`);
+}
+
+// Right-click in the main window, then a click on the entry.
+async function chooseFromMenu(page, label) {
+  const main = await canvasOrigin(page, 'Dravelle Simulation');
+  await page.mouse('mousePressed', main.x + 450, main.y + 300, 'right', 2);
+  await page.mouse('mouseReleased', main.x + 450, main.y + 300, 'right', 2);
+  assert.ok(await page.eval('dravelle.menuOpen()'), 'the right button opens the menu');
+  const entry = await page.eval(`(() => {
+    const item = [...document.querySelectorAll('#menu button')].find((e) => e.textContent === ${JSON.stringify(label)});
+    const r = item.getBoundingClientRect();
+    return { x: r.left + r.width / 2, y: r.top + r.height / 2 };
+  })()`);
+  await page.mouse('mousePressed', entry.x, entry.y);
+  await page.mouse('mouseReleased', entry.x, entry.y);
+  assert.ok(!(await page.eval('dravelle.menuOpen()')), 'choosing closes the menu');
+}
+
+async function framesLater(page, frames) {
+  const start = await page.eval('dravelle.shown.frames');
+  await page.waitFor(`dravelle.shown.frames >= ${start + frames}`, 60000, `${frames} frames`);
+}
+
+describe('input as on the desktop', () => {
+  test('the menu, keys, a drag and Esc reach the race, and its recording replays on the desktop', async () => {
+    const page = await openPage('seed=21');
+    await framesLater(page, 2);
+    assert.deepEqual(await page.eval("[...document.querySelectorAll('#menu button')].map((e) => e.textContent)"),
+      MENU_LABELS);
+
+    await chooseFromMenu(page, 'Toggle Debug Mode');
+    await page.waitFor("dravelle.output.includes('DEBUG_CHOICE')", 20000, 'DEBUG_CHOICE');
+    await framesLater(page, 2);
+    assert.ok(await page.eval("dravelle.output.some((l) => l.startsWith('vel_rand1 = '))"),
+      'debug mode prints the race');
+
+    for (let i = 0; i < 3; ++i) await page.key('a', 'KeyA', 65, 'a');
+    const main = await canvasOrigin(page, 'Dravelle Simulation');
+    await page.mouse('mousePressed', main.x + 300, main.y + 200);
+    for (const x of [340, 380]) await page.mouse('mouseMoved', main.x + x, main.y + 200);
+    await page.mouse('mouseReleased', main.x + 380, main.y + 200);
+    // The drag steers the moving car: the motion callback's own lines.
+    await page.waitFor("dravelle.output.includes('x value = 380')", 20000, 'the drag');
+    const turned = await page.eval("dravelle.output.filter((l) => l.startsWith('car2.turn_angle = '))");
+    // To the right, 6 degrees a motion event.
+    assert.deepEqual(turned, ['car2.turn_angle = -6.00', 'car2.turn_angle = -12.00']);
+
+    const beforeInfo = await canvasPicture(page, 'Dravelle Simulation');
+    await chooseFromMenu(page, 'Program Info...');
+    await framesLater(page, 2);
+    const info = await canvasPicture(page, 'Dravelle Simulation');
+    assert.ok(compare(beforeInfo, info, TOLERANCE).fraction > 0.05, 'Program Info... shows the info screen');
+    await chooseFromMenu(page, 'Program Info...');
+    await chooseFromMenu(page, 'Toggle Cars');
+    await chooseFromMenu(page, 'Turn off All Features!');
+    await framesLater(page, 3);
+
+    await page.key('Escape', 'Escape', 27);
+    await page.waitFor("!document.getElementById('status').hidden", 10000, 'the stopped race');
+    assert.match(await page.eval("document.getElementById('status-text').textContent"),
+      /^The race has stopped \(Esc or Exit Program\)/);
+    const framesAtEsc = await page.eval('dravelle.shown.frames');
+    await new Promise((resolve) => setTimeout(resolve, 500));
+    assert.equal(await page.eval('dravelle.shown.frames'), framesAtEsc, 'no frame after Esc');
+
+    const recording = await page.eval("FS.readFile('/dravelle-race.txt', { encoding: 'utf8' })");
+    for (const line of [/^\d+ menu 6$/m, /^\d+ key 97$/m, /^\d+ motion 380 200$/m, /^\d+ menu 4$/m,
+      /^\d+ menu 11$/m, /^\d+ menu 12$/m, /^\d+ key 27$/m]) {
+      assert.match(recording, line);
+    }
+    const output = (await page.eval('dravelle.output.join("\\n")')) + '\n';
+    await page.close();
+
+    // The page's race on the desktop: the same lines, up to where Esc ended it.
+    writeFileSync(join(FIXTURES, 'from-the-page.txt'), recording);
+    const desktop = await desktopReplay(join(FIXTURES, 'from-the-page.txt'), FIXTURES);
+    assert.equal(desktop.text, output);
+  });
+
+  test('Exit Program stops the race and offers to start again', async () => {
+    const page = await openPage('seed=22');
+    await framesLater(page, 2);
+    await chooseFromMenu(page, 'Exit Program');
+    await page.waitFor("!document.getElementById('status').hidden", 10000, 'the stopped race');
+    assert.equal(await page.eval('Module._dv_page_loop_running()'), 0);
+    await page.eval("document.getElementById('restart').click()");
+    await page.waitFor("document.getElementById('status') && document.getElementById('status').hidden && window.dravelle && dravelle.shown.frames > 2",
+      20000, 'a new race');
+    await page.close();
+  });
+});
+
+describe('bad input', () => {
+  test('a malformed race file gets the desktop\'s line and no race', async () => {
+    const text = 'dravelle-replay 1\nseed 1\n5 key 97\n3 key 97\n';
+    writeFileSync(join(FIXTURES, 'backwards.txt'), text);
+    const desktop = await desktopReplay('backwards.txt', FIXTURES);
+    assert.equal(desktop.status, 2);
+    const page = await browser.newPage();
+    await page.goto(`${origin}/?race=backwards.txt`);
+    await page.waitFor("document.getElementById('status') && !document.getElementById('status').hidden",
+      20000, 'the refusal');
+    assert.deepEqual(await page.eval('dravelle.errors'), [desktop.text.trim()]);
+    assert.match(desktop.text, /^backwards\.txt:4: /);
+    assert.equal(await page.eval("document.querySelectorAll('canvas[id^=dravelle-window-]').length"), 0);
+    await page.close();
+  });
+
+  test('a spoilt dropped picture keeps the last good one, says so once, and the race goes on; a PNG replaces it', async () => {
+    const page = await openPage('seed=23');
+    await framesLater(page, 2);
+    await chooseFromMenu(page, 'Toggle Surface');
+    await framesLater(page, 2);
+    const drop = (name, bytes) => page.eval(`(() => {
+      const file = new File([new Uint8Array(${JSON.stringify([...bytes])})], ${JSON.stringify(name)});
+      const data = new DataTransfer();
+      data.items.add(file);
+      document.dispatchEvent(new DragEvent('drop', { dataTransfer: data, bubbles: true, cancelable: true }));
+    })()`);
+    // An SGI header that promises more than the file holds.
+    const spoilt = Buffer.from([0x01, 0xda, 0, 1, 0, 3, 0, 64, 0, 64, 0, 3, 0, 0, 0, 0]);
+    await drop('grass2.rgb', spoilt);
+    await page.waitFor('dravelle.errors.length > 0', 20000, 'the message');
+    await framesLater(page, 10);
+    const errors = await page.eval('dravelle.errors');
+    assert.equal(errors.length, 1, errors.join('\n'));
+    assert.match(errors[0], /^grass2\.rgb: .+; keeping the picture loaded before$/);
+    assert.equal(await page.eval('Module._dv_page_loop_running()'), 1);
+
+    // A red PNG under the same name: the surface changes, and nothing is refused.
+    const side = 16;
+    const red = { width: side, height: side, rgb: Buffer.alloc(side * side * 3) };
+    for (let i = 0; i < side * side; ++i) red.rgb[i * 3] = 255;
+    const before = await canvasPicture(page, 'Dravelle Simulation');
+    await drop('grass2.png', encodePng(red));
+    await framesLater(page, 4);
+    const after = await canvasPicture(page, 'Dravelle Simulation');
+    const changed = compare(before, after, TOLERANCE).fraction;
+    assert.ok(changed > 0.2, `${(100 * changed).toFixed(1)} % of the main window changed`);
+    const errorsAfter = await page.eval('dravelle.errors');
+    assert.equal(errorsAfter.length, 1, errorsAfter.join('\n'));
+    await page.close();
+  });
+});
