@@ -48,6 +48,19 @@ TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev
 # software WebGL, and node for the tests' DevTools driver.
 WEB_PACKAGES=(emscripten chromium nodejs)
 
+build_web() {
+    # The page, into build-web/site: the same sources through emscripten, with
+    # the pictures the desktop build painted. emcc's optimiser needs Debian's
+    # node modules when the machine's node is another one.
+    local build="$DRAVELLE_ROOT/build-web"
+    export NODE_PATH=/usr/share/nodejs
+    if [ ! -f "$build/build.ninja" ]; then
+        emcmake cmake -S "$DRAVELLE_ROOT" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+            -DDRAVELLE_PICTURES="$DRAVELLE_ROOT/build/pictures" >/dev/null || exit 1
+    fi
+    cmake --build "$build" || exit 1
+}
+
 build_dravelle() {
     # DRAVELLE_TESTS=ON asks for the test suite; once configured with it, a
     # plain build keeps it rather than reconfiguring back and forth. Our own

@@ -368,7 +368,7 @@
     dravellePage: {
       addWindow, resizeWindow, addMenuEntry, attachMenu,
       frameDone: () => {
-        ++shown.frames;
+        if (++shown.frames === 1) shown.firstFrameAt = performance.now();
         flushLines();
       },
       loopStopped: () => {
@@ -405,6 +405,6 @@
     }],
   };
   // What tests and curious readers may look at.
-  const shown = { frames: 0 };
+  const shown = { frames: 0, firstFrameAt: null };
   window.dravelle = { output, errors, shown, openMenu, closeMenu, menuOpen };
 })();

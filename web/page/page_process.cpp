@@ -10,7 +10,7 @@
 #include "app/window_identity.h"
 #include "app/x_errors.h"
 #include "app/x_options.h"
-#include "image/process_exit.h"
+#include "base/process_exit.h"
 #include "image/sgi_writer.h"
 
 // clang-format off

@@ -62,6 +62,14 @@ export class Browser {
       });
       child.on('exit', () => reject(new Error('chromium ended:\n' + text)));
     });
+    // The browser ends with the tests, however they end.
+    process.on('exit', () => child.kill('SIGKILL'));
+    for (const signal of ['SIGINT', 'SIGTERM']) {
+      process.on(signal, () => {
+        child.kill('SIGKILL');
+        process.exit(1);
+      });
+    }
     const browser = new Browser(child, profile);
     await browser.connect(endpoint);
     return browser;

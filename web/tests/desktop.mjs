@@ -22,6 +22,16 @@ export function snapshotRace(raceFile, ticks) {
   return { picture: decodePng(readFileSync(out)), output: run.stdout };
 }
 
+// snapshot's own line on the frames it drew: the desktop's frame times for
+// `ticks` ticks of the race in `raceFile`, both windows.
+export function snapshotFrameTimes(raceFile, ticks) {
+  const out = join(mkdtempSync(join(tmpdir(), 'dravelle-snap-')), 'both.png');
+  const run = spawnSync(WITH_XVFB, [join(BUILD, 'snapshot'), '--replay', raceFile, '--ticks',
+    String(ticks), '--window', 'both', out], { cwd: join(BUILD, 'pictures'), env: ENV,
+    encoding: 'latin1', maxBuffer: 1 << 28, timeout: 300000 });
+  return run.stderr.trim();
+}
+
 // The demo itself replaying `raceFile` from `cwd`: every line it prints on
 // either stream up to the replay's end (where it hands over to the live
 // race and is stopped), and its status when it ends by itself first.

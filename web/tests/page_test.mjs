@@ -62,7 +62,9 @@ async function canvasPicture(page, title) {
   return decodePng(await page.screenshot(box));
 }
 
-function assertClose(pagePicture, desktopPicture, name) {
+// The share of pixels more than TOLERANCE apart; the three pictures are kept
+// when it is over MAX_DIFFERING.
+function differing(pagePicture, desktopPicture, name) {
   const result = compare(pagePicture, desktopPicture, TOLERANCE);
   if (result.fraction > MAX_DIFFERING) {
     mkdirSync(FAILURES, { recursive: true });
@@ -70,9 +72,6 @@ function assertClose(pagePicture, desktopPicture, name) {
     writeFileSync(join(FAILURES, `${name}-desktop.png`), encodePng(desktopPicture));
     writeFileSync(join(FAILURES, `${name}-differing.png`), encodePng(result.picture));
   }
-  assert.ok(result.fraction <= MAX_DIFFERING,
-    `${name}: ${(100 * result.fraction).toFixed(2)} % of the pixels differ by more than ` +
-    `${TOLERANCE} levels (pictures in ${FAILURES})`);
   return result.fraction;
 }
 
@@ -110,10 +109,13 @@ describe('the page against the desktop', () => {
       const { shown, desktop } = await pageAndDesktop(c.name, c.seed, c.events, c.ticks);
       const main = crop(desktop.picture, 0, 0, 600, 400);
       const driver = crop(desktop.picture, 600, 50, 300, 300);
-      const a = assertClose(shown.main, main, `${c.name}-main`);
-      const b = assertClose(shown.driver, driver, `${c.name}-driver`);
-      console.log(`# ${c.name}: ${(100 * a).toFixed(3)} % of main, ${(100 * b).toFixed(3)} % ` +
-        'of Driver View differ by more than 32 levels');
+      const figures = { main: differing(shown.main, main, `${c.name}-main`),
+        driver: differing(shown.driver, driver, `${c.name}-driver`) };
+      const said = `${c.name}: ${(100 * figures.main).toFixed(2)} % of the main window and ` +
+        `${(100 * figures.driver).toFixed(2)} % of Driver View differ by more than ${TOLERANCE} ` +
+        `levels (pictures of a failure in ${FAILURES})`;
+      console.log(`# ${said}`);
+      assert.ok(figures.main <= MAX_DIFFERING && figures.driver <= MAX_DIFFERING, said);
     });
   }
 
