@@ -19,7 +19,9 @@ export function snapshotRace(raceFile, ticks) {
     String(ticks), '--window', 'both', out], { cwd: join(BUILD, 'pictures'), env: ENV,
     encoding: 'latin1', maxBuffer: 1 << 28, timeout: 120000 });
   if (run.status !== 0) throw new Error(`snapshot failed (${run.status}): ${run.stderr}`);
-  return { picture: decodePng(readFileSync(out)), output: run.stdout };
+  // Its own closing line (what it wrote) is not the race's.
+  const output = run.stdout.replace(/^snapshot: wrote .*\n/m, '');
+  return { picture: decodePng(readFileSync(out)), output };
 }
 
 // snapshot's own line on the frames it drew: the desktop's frame times for

@@ -177,6 +177,11 @@ describe('input as on the desktop', () => {
       'debug mode prints the race');
 
     for (let i = 0; i < 3; ++i) await page.key('a', 'KeyA', 65, 'a');
+    // F5 is the race's camera key, not a reload; the camera row presses F12.
+    await page.key('F5', 'F5', 116);
+    await page.eval("[...document.querySelectorAll('#camera-keys button')].find((b) => b.textContent === 'F12').click()");
+    await framesLater(page, 2);
+    assert.ok(await page.eval("dravelle.output.includes('DEBUG_CHOICE')"), 'the page was not reloaded');
     const main = await canvasOrigin(page, 'Dravelle Simulation');
     await page.mouse('mousePressed', main.x + 300, main.y + 200);
     for (const x of [340, 380]) await page.mouse('mouseMoved', main.x + x, main.y + 200);
@@ -206,7 +211,7 @@ describe('input as on the desktop', () => {
     assert.equal(await page.eval('dravelle.shown.frames'), framesAtEsc, 'no frame after Esc');
 
     const recording = await page.eval("FS.readFile('/dravelle-race.txt', { encoding: 'utf8' })");
-    for (const line of [/^\d+ menu 6$/m, /^\d+ key 97$/m, /^\d+ motion 380 200$/m, /^\d+ menu 4$/m,
+    for (const line of [/^\d+ menu 6$/m, /^\d+ key 97$/m, /^\d+ special 5$/m, /^\d+ special 12$/m, /^\d+ motion 380 200$/m, /^\d+ menu 4$/m,
       /^\d+ menu 11$/m, /^\d+ menu 12$/m, /^\d+ key 27$/m]) {
       assert.match(recording, line);
     }
