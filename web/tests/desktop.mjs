@@ -12,7 +12,8 @@ const WITH_XVFB = join(ROOT, 'scripts/with_xvfb.sh');
 const ENV = { ...process.env, LP_NUM_THREADS: '2' };
 
 // snapshot's picture of both windows (main at the left, Driver View centred at
-// right) at tick `ticks` of the race in `raceFile`, and its standard output.
+// the right) at tick `ticks` of the race in `raceFile`, and the race's lines
+// on its standard output.
 export function snapshotRace(raceFile, ticks) {
   const out = join(mkdtempSync(join(tmpdir(), 'dravelle-snap-')), 'both.png');
   const run = spawnSync(WITH_XVFB, [join(BUILD, 'snapshot'), '--replay', raceFile, '--ticks',
@@ -31,7 +32,8 @@ export function snapshotFrameTimes(raceFile, ticks) {
   const run = spawnSync(WITH_XVFB, [join(BUILD, 'snapshot'), '--replay', raceFile, '--ticks',
     String(ticks), '--window', 'both', out], { cwd: join(BUILD, 'pictures'), env: ENV,
     encoding: 'latin1', maxBuffer: 1 << 28, timeout: 300000 });
-  return run.stderr.trim();
+  const said = /^snapshot: wrote .*$/m.exec(run.stdout);
+  return said ? said[0] : `snapshot failed (${run.status}): ${run.stderr}`;
 }
 
 // The demo itself replaying `raceFile` from `cwd`: every line it prints on
