@@ -53,6 +53,8 @@ bool RaceRecorder::open(const std::string& path, unsigned int seed, std::string&
     if (!S_ISREG(info.st_mode)) {
         return refuse("not a regular file");
     }
+    device_ = info.st_dev;
+    inode_ = info.st_ino;
     if (flock(fd_, LOCK_EX | LOCK_NB) != 0) {
         return refuse(errno == EWOULDBLOCK ? "another dravelle is recording to it"
                                            : std::strerror(errno));
@@ -158,16 +160,17 @@ void RaceRecorder::note_tick() {
     }
 }
 
+// One look at the name per write: the file it names must still be the one
+// written, at the length written.
 const char* RaceRecorder::changed_on_disk() const {
-    struct stat held {};
     struct stat named {};
     if (fstatat(folder_fd_, name_in_folder_.c_str(), &named, 0) != 0) {
         return "the file was moved away or removed";
     }
-    if (fstat(fd_, &held) != 0 || named.st_dev != held.st_dev || named.st_ino != held.st_ino) {
+    if (named.st_dev != device_ || named.st_ino != inode_) {
         return "the file was replaced by another";
     }
-    if (held.st_size != static_cast<off_t>(file_end_)) {
+    if (named.st_size != static_cast<off_t>(file_end_)) {
         return "the file was changed by another program";
     }
     return nullptr;

@@ -11,6 +11,8 @@
 // replaced or changed under the recorder stops the recording with one line.
 #pragma once
 
+#include <sys/types.h>
+
 #include <string>
 
 #include "app/replay/race_log_format.h"
@@ -57,6 +59,9 @@ private:
     // folder changes after the recording starts.
     int folder_fd_ = -1;
     std::string name_in_folder_;
+    // The file's identity as opened.
+    dev_t device_ = 0;
+    ino_t inode_ = 0;
     std::string path_;
     std::string failure_;
     long long ticks_ = 0;
