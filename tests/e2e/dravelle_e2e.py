@@ -7,6 +7,7 @@ under `stdbuf -oL` so that each debug line reaches the output file as soon as
 it is printed, and the file is read incrementally while the program runs.
 """
 
+import contextlib
 import os
 import re
 import signal
@@ -193,6 +194,20 @@ def capture(window_id):
     png = subprocess.run(["convert", "xwd:-", "png:-"], input=xwd, capture_output=True,
                          check=True, timeout=DEFAULT_TIMEOUT).stdout
     return Image.open(io.BytesIO(png)).convert("RGB")
+
+
+@contextlib.contextmanager
+def tiny_file_system(folder, size, read_only=False):
+    """A tmpfs of `size` mounted on `folder` (read-only if asked), or None
+    where mounting is not permitted."""
+    options = "size=%s%s" % (size, ",ro" if read_only else "")
+    mounted = subprocess.run(["mount", "-t", "tmpfs", "-o", options, "tmpfs", folder],
+                             capture_output=True).returncode == 0
+    try:
+        yield folder if mounted else None
+    finally:
+        if mounted:
+            subprocess.run(["umount", folder], check=True)
 
 
 def wait_until(condition, timeout, what):

@@ -53,19 +53,6 @@ def camera_keys_log(lines, per_tick):
     return "dravelle-replay 1\nseed 12\n%s%d tick\n" % (body, lines // per_tick + 1)
 
 
-@contextlib.contextmanager
-def tiny_file_system(folder, size):
-    """A tmpfs of `size` mounted on `folder`, or None where mounting is not
-    permitted."""
-    mounted = subprocess.run(["mount", "-t", "tmpfs", "-o", "size=%s" % size, "tmpfs", folder],
-                             capture_output=True).returncode == 0
-    try:
-        yield folder if mounted else None
-    finally:
-        if mounted:
-            subprocess.run(["umount", folder], check=True)
-
-
 def stdout_bytes(program):
     with open(program.stdout_path, "rb") as f:
         return f.read()
@@ -455,7 +442,7 @@ class RecordingTest(unittest.TestCase):
                 with contextlib.ExitStack() as stack:
                     prefix = []
                     if kind == "tmpfs":
-                        if stack.enter_context(tiny_file_system(target, "4k")) is None:
+                        if stack.enter_context(e2e.tiny_file_system(target, "4k")) is None:
                             self.skipTest("cannot mount a tmpfs here")
                     else:
                         prefix = ["--fsize=3000", e2e.BINARY]

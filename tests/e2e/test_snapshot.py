@@ -8,12 +8,15 @@ Run as: python3 test_snapshot.py PATH_TO_SNAPSHOT PICTURES_DIR, on a private
 Xvfb (scripts/with_xvfb.sh).
 """
 
+import contextlib
 import math
 import os
 import subprocess
 import sys
 import tempfile
 import unittest
+
+import dravelle_e2e as e2e
 
 from PIL import Image, ImageChops, ImageStat
 
@@ -418,6 +421,75 @@ class CommandLine(unittest.TestCase):
                     self.assertIn(message, result.stderr)
                     self.assert_one_line(result.stderr)
                     self.assertFalse(os.path.exists(output))
+
+
+class Output(unittest.TestCase):
+    """The output is written whole or not at all, and one that cannot be
+    written is refused before anything is drawn."""
+
+    def folder(self):
+        folder = tempfile.TemporaryDirectory(prefix="snapshot-output-")
+        self.addCleanup(folder.cleanup)
+        return folder.name
+
+    def mounted(self, folder, size, read_only=False):
+        stack = contextlib.ExitStack()
+        self.addCleanup(stack.close)
+        if stack.enter_context(e2e.tiny_file_system(folder, size, read_only)) is None:
+            self.skipTest("cannot mount a tmpfs here")
+
+    def assert_refused(self, output, reason, *args):
+        # A clip of 30 frames: had its frames been drawn, the progress line
+        # would count them.
+        result = run_snapshot("--frames", "30", *(list(args) + [output]), cwd=PICTURES)
+        self.assertEqual(result.returncode, 1)
+        self.assertEqual(result.stderr, "snapshot: cannot write '%s': %s\n" % (output, reason))
+
+    def test_an_output_that_cannot_be_written_is_refused_before_drawing(self):
+        folder = self.folder()
+        os.mkdir(os.path.join(folder, "a-folder.webp"))
+        os.mkfifo(os.path.join(folder, "fifo.webp"))
+        for name, reason in (("missing/clip.webp", "No such file or directory"),
+                             ("a-folder.webp", "not a regular file"),
+                             ("fifo.webp", "not a regular file")):
+            with self.subTest(name=name):
+                self.assert_refused(os.path.join(folder, name), reason)
+        self.assertEqual(sorted(os.listdir(folder)), ["a-folder.webp", "fifo.webp"])
+        read_only = os.path.join(folder, "read-only")
+        os.mkdir(read_only)
+        self.mounted(read_only, "1m", read_only=True)
+        self.assert_refused(os.path.join(read_only, "clip.webp"), "Read-only file system")
+        self.assertEqual(os.listdir(read_only), [])
+
+    def test_a_full_disk_leaves_nothing_behind_and_the_old_file_whole(self):
+        folder = self.folder()
+        self.mounted(folder, "8k")
+        old = b"an older picture"
+        for args, name in (([], "still.png"), (["--frames", "2"], "clip.webp")):
+            with self.subTest(name=name):
+                output = os.path.join(folder, name)
+                with open(output, "wb") as f:
+                    f.write(old)
+                result = run_snapshot("--textures", *(args + [output]), cwd=PICTURES)
+                self.assertEqual(result.returncode, 1)
+                self.assertEqual(result.stderr.splitlines()[-1],
+                                 "snapshot: cannot write '%s': No space left on device" % output)
+                self.assertEqual(os.listdir(folder), [name])
+                with open(output, "rb") as f:
+                    self.assertEqual(f.read(), old)
+                os.remove(output)
+
+    def test_a_written_picture_replaces_the_old_one_and_leaves_nothing_else(self):
+        folder = self.folder()
+        output = os.path.join(folder, "still.png")
+        with open(output, "wb") as f:
+            f.write(b"an older picture")
+        os.chmod(output, 0o600)
+        result = run_snapshot(output, cwd=PICTURES)
+        self.assertEqual(result.returncode, 0, result.stderr)
+        self.assertEqual(os.listdir(folder), ["still.png"])
+        with Image.open(output) as picture:
+            self.assertEqual(picture.size, MAIN_SIZE)
 
 
 if __name__ == "__main__":

@@ -2,6 +2,8 @@
 
 #include <png.h>
 
+#include "tools/snapshot/output_file.h"
+
 #include <cerrno>
 #include <csetjmp>
 #include <cstdio>
@@ -26,6 +28,20 @@ struct PngFailure {
 
 void png_warning_ignored(png_structp, png_const_charp) {}
 
+// libpng's own writer says only "Write Error"; this one says why.
+void png_write_data(png_structp png, png_bytep data, png_size_t size) {
+    std::FILE* file = static_cast<std::FILE*>(png_get_io_ptr(png));
+    if (std::fwrite(data, 1, size, file) != size) {
+        png_error(png, std::strerror(errno));
+    }
+}
+
+void png_flush_data(png_structp png) {
+    if (std::fflush(static_cast<std::FILE*>(png_get_io_ptr(png))) != 0) {
+        png_error(png, std::strerror(errno));
+    }
+}
+
 }  // namespace
 
 bool write_png_rgb(const std::string& path, int width, int height,
@@ -35,11 +51,11 @@ bool write_png_rgb(const std::string& path, int width, int height,
         error = "no picture to write";
         return false;
     }
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    if (file == nullptr) {
-        error = std::strerror(errno);
+    OutputFile output;
+    if (!output.open(path, error)) {
         return false;
     }
+    std::FILE* file = output.stream();
 
     PngFailure failure;
     png_structp png =
@@ -47,19 +63,17 @@ bool write_png_rgb(const std::string& path, int width, int height,
     png_infop info = png == nullptr ? nullptr : png_create_info_struct(png);
     if (info == nullptr) {
         png_destroy_write_struct(&png, nullptr);
-        std::fclose(file);
         error = "out of memory";
         return false;
     }
     // Nothing below the setjmp is changed after it, so the jump back is safe.
     if (setjmp(failure.jump) != 0) {
         png_destroy_write_struct(&png, &info);
-        std::fclose(file);
         error = failure.message;
         return false;
     }
 
-    png_init_io(png, file);
+    png_set_write_fn(png, file, png_write_data, png_flush_data);
     // The pictures are committed, so the smallest file is worth the time.
     png_set_compression_level(png, 9);
     png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
@@ -72,10 +86,5 @@ bool write_png_rgb(const std::string& path, int width, int height,
     }
     png_write_end(png, nullptr);
     png_destroy_write_struct(&png, &info);
-
-    if (std::fclose(file) != 0) {
-        error = std::strerror(errno);
-        return false;
-    }
-    return true;
+    return output.commit(error);
 }

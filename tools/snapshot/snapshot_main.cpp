@@ -36,6 +36,7 @@
 #include "gfx/glut_api.h"
 #include "render/scene_passes.h"
 #include "sim/random.h"
+#include "tools/snapshot/output_file.h"
 #include "tools/snapshot/png_writer.h"
 #include "tools/snapshot/snapshot_options.h"
 #include "tools/snapshot/webp_clip_writer.h"
@@ -585,6 +586,11 @@ int main(int argc, char** argv) {
         fail(no_display);
     }
     const std::string output = absolute_path(options.output);
+    // Before anything is drawn: a clip takes minutes.
+    std::string unwritable;
+    if (!output_can_be_written(output, unwritable)) {
+        fail("cannot write '" + output + "': " + unwritable);
+    }
     RaceLog log;
     if (!options.replay_path.empty()) {
         std::string error;

@@ -3,6 +3,8 @@
 #include <webp/encode.h>
 #include <webp/mux.h>
 
+#include "tools/snapshot/output_file.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -110,15 +112,13 @@ bool WebpClipWriter::finish(const std::string& path, long end_ms, std::string& e
         error = encoder_error(encoder_);
         return false;
     }
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    bool written = file != nullptr && std::fwrite(data.bytes, 1, data.size, file) == data.size;
-    if (!written) {
-        error = std::strerror(errno);
-    }
-    if (file != nullptr && std::fclose(file) != 0 && written) {
+    OutputFile output;
+    bool written = output.open(path, error);
+    if (written && std::fwrite(data.bytes, 1, data.size, output.stream()) != data.size) {
         error = std::strerror(errno);
         written = false;
     }
+    written = written && output.commit(error);
     WebPDataClear(&data);
     return written;
 }
