@@ -495,3 +495,8 @@ void race_idle() {
         run_tick();
     }
 }
+
+void race_step() {
+    race_idle();
+    glutMainLoopEvent();
+}

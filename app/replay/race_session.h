@@ -56,3 +56,9 @@ void race_special_key(int key, int x, int y);
 void race_mouse_motion(int x, int y);
 void race_menu(int value);
 void race_idle();
+
+// One pass of the main loop as glutMainLoop makes it, for the programs that
+// drive the race themselves (a benchmark, the soak, a browser's frame
+// callback): the idle callback (this tick's inputs and the tick), then the
+// events and the redisplays of both windows.
+void race_step();

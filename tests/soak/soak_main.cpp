@@ -39,6 +39,7 @@
 #include "app/display.h"
 #include "app/input.h"
 #include "app/menu.h"
+#include "app/replay/race_session.h"
 #include "app/shell_state.h"
 #include "app/simulation_tick.h"
 #include "app/startup.h"
@@ -345,8 +346,7 @@ std::string toggle_state() {
 void run_loop() {
     const Clock::time_point start = Clock::now();
     alarm(STALL_ABORT_SECONDS);
-    simulation_tick();
-    glutMainLoopEvent();
+    race_step();
     const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
     if (seconds > STALL_SECONDS) {
         fail("one frame of each window took " + std::to_string(seconds) + " s");

@@ -5,16 +5,14 @@
 #include <vector>
 
 #include "app/menu.h"
-#include "app/simulation_tick.h"
+#include "app/replay/race_session.h"
 #include "app/toggles.h"
 #include "gfx/glut_api.h"
 
-// One pass of the program's main loop per count: the idle tick, then the
-// events and the redisplay of both windows.
+// One pass of the program's main loop per count (race_step).
 inline void run_main_loops(int count) {
     for (int i = 0; i < count; ++i) {
-        simulation_tick();
-        glutMainLoopEvent();
+        race_step();
     }
 }
 
