@@ -302,8 +302,10 @@ void dvglTranslatef(GLfloat x, GLfloat y, GLfloat z);
 void dvglTranslated(GLdouble x, GLdouble y, GLdouble z);
 void dvglScalef(GLfloat x, GLfloat y, GLfloat z);
 void dvglScaled(GLdouble x, GLdouble y, GLdouble z);
-void dvglOrtho(GLdouble left, GLdouble right, GLdouble bottom, GLdouble top, GLdouble near_val, GLdouble far_val);
-void dvglFrustum(GLdouble left, GLdouble right, GLdouble bottom, GLdouble top, GLdouble near_val, GLdouble far_val);
+void dvglOrtho(GLdouble left, GLdouble right, GLdouble bottom, GLdouble top, GLdouble near_val,
+               GLdouble far_val);
+void dvglFrustum(GLdouble left, GLdouble right, GLdouble bottom, GLdouble top, GLdouble near_val,
+                 GLdouble far_val);
 void dvglViewport(GLint x, GLint y, GLsizei width, GLsizei height);
 void dvglDepthRange(GLdouble near_val, GLdouble far_val);
 void dvglEnable(GLenum cap);
@@ -340,8 +342,10 @@ void dvglDeleteTextures(GLsizei n, const GLuint* textures);
 GLboolean dvglIsTexture(GLuint texture);
 void dvglBindTexture(GLenum target, GLuint texture);
 void dvglTexParameteri(GLenum target, GLenum pname, GLint param);
-void dvglTexImage2D(GLenum target, GLint level, GLint internal_format, GLsizei width, GLsizei height, GLint border, GLenum format, GLenum type, const GLvoid* pixels);
-void dvglTexSubImage2D(GLenum target, GLint level, GLint x, GLint y, GLsizei width, GLsizei height, GLenum format, GLenum type, const GLvoid* pixels);
+void dvglTexImage2D(GLenum target, GLint level, GLint internal_format, GLsizei width,
+                    GLsizei height, GLint border, GLenum format, GLenum type, const GLvoid* pixels);
+void dvglTexSubImage2D(GLenum target, GLint level, GLint x, GLint y, GLsizei width, GLsizei height,
+                       GLenum format, GLenum type, const GLvoid* pixels);
 void dvglBlendFunc(GLenum sfactor, GLenum dfactor);
 void dvglAlphaFunc(GLenum func, GLclampf ref);
 void dvglDepthFunc(GLenum func);
@@ -369,9 +373,12 @@ void dvglRasterPos2f(GLfloat x, GLfloat y);
 void dvglRasterPos3i(GLint x, GLint y, GLint z);
 void dvglRasterPos3f(GLfloat x, GLfloat y, GLfloat z);
 void dvglRasterPos4f(GLfloat x, GLfloat y, GLfloat z, GLfloat w);
-void dvglBitmap(GLsizei width, GLsizei height, GLfloat xorig, GLfloat yorig, GLfloat xmove, GLfloat ymove, const GLubyte* bitmap);
-void dvglDrawPixels(GLsizei width, GLsizei height, GLenum format, GLenum type, const GLvoid* pixels);
-void dvglReadPixels(GLint x, GLint y, GLsizei width, GLsizei height, GLenum format, GLenum type, GLvoid* pixels);
+void dvglBitmap(GLsizei width, GLsizei height, GLfloat xorig, GLfloat yorig, GLfloat xmove,
+                GLfloat ymove, const GLubyte* bitmap);
+void dvglDrawPixels(GLsizei width, GLsizei height, GLenum format, GLenum type,
+                    const GLvoid* pixels);
+void dvglReadPixels(GLint x, GLint y, GLsizei width, GLsizei height, GLenum format, GLenum type,
+                    GLvoid* pixels);
 void dvglReadBuffer(GLenum mode);
 void dvglPixelStorei(GLenum pname, GLint param);
 GLint dvglRenderMode(GLenum mode);

@@ -230,6 +230,9 @@ struct Context {
     GLenum read_buffer = GL_BACK;
     GLenum error = GL_NO_ERROR;
 
+    // Unpacked pixels and read-backs, kept so a steady frame allocates nothing.
+    std::vector<unsigned char> pixel_scratch;
+
     // Immediate mode
     bool inside_begin = false;
     GLenum begin_mode = GL_POINTS;

@@ -30,26 +30,23 @@ float clamp01(float v) {
     return v < 0 ? 0 : (v > 1 ? 1 : v);
 }
 
-// Runs an upload of tightly packed rows into the pixel texture.
+// Uploads tightly packed rows into the pixel texture, the client's unpack
+// state set aside meanwhile.
 void upload_pixel_texture(Context& c, GLenum format, GLsizei width, GLsizei height,
-                          const void* pixels, bool client_layout) {
+                          const void* pixels) {
     dv::prepare_es(c);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, c.pixel_texture);
-    if (!client_layout) {
-        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
-        glPixelStorei(GL_UNPACK_SKIP_ROWS, 0);
-        glPixelStorei(GL_UNPACK_SKIP_PIXELS, 0);
-    }
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+    glPixelStorei(GL_UNPACK_SKIP_ROWS, 0);
+    glPixelStorei(GL_UNPACK_SKIP_PIXELS, 0);
     const GLint internal = format == GL_RED ? GL_R8 : static_cast<GLint>(format);
     glTexImage2D(GL_TEXTURE_2D, 0, internal, width, height, 0, format, GL_UNSIGNED_BYTE, pixels);
-    if (!client_layout) {
-        glPixelStorei(GL_UNPACK_ALIGNMENT, c.unpack_alignment);
-        glPixelStorei(GL_UNPACK_ROW_LENGTH, c.unpack_row_length);
-        glPixelStorei(GL_UNPACK_SKIP_ROWS, c.unpack_skip_rows);
-        glPixelStorei(GL_UNPACK_SKIP_PIXELS, c.unpack_skip_pixels);
-    }
+    glPixelStorei(GL_UNPACK_ALIGNMENT, c.unpack_alignment);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, c.unpack_row_length);
+    glPixelStorei(GL_UNPACK_SKIP_ROWS, c.unpack_skip_rows);
+    glPixelStorei(GL_UNPACK_SKIP_PIXELS, c.unpack_skip_pixels);
 }
 
 void restore_texture(Context& c) {
@@ -59,6 +56,40 @@ void restore_texture(Context& c) {
 std::size_t row_bytes(std::size_t row_units, int alignment) {
     const std::size_t a = static_cast<std::size_t>(alignment);
     return (row_units + a - 1) / a * a;
+}
+
+// A bitmap's set bits (one byte each, 255 for set) at the raster position,
+// which then moves on.
+void draw_bitmap(Context& c, const unsigned char* mask, GLsizei width, GLsizei height,
+                 GLfloat xorig, GLfloat yorig, GLfloat xmove, GLfloat ymove) {
+    dv::RasterState& r = c.s.current.raster;
+    if (!r.valid) {
+        return;
+    }
+    if (width > 0 && height > 0) {
+        const float left = std::floor(r.window[0] + BITMAP_EPSILON - xorig);
+        const float bottom = std::floor(r.window[1] + BITMAP_EPSILON - yorig);
+        upload_pixel_texture(c, GL_RED, width, height, mask);
+        dv::draw_pixel_quad(c, dv::PixelMode::bitmap, left, bottom, static_cast<float>(width),
+                            static_cast<float>(height), width, height);
+        restore_texture(c);
+    }
+    r.window[0] += xmove;
+    r.window[1] += ymove;
+}
+
+// Tightly packed pixels with their lower-left corner at the raster position.
+void draw_image(Context& c, const unsigned char* image, GLsizei width, GLsizei height,
+                GLenum format) {
+    const dv::RasterState& r = c.s.current.raster;
+    if (!r.valid || width <= 0 || height <= 0) {
+        return;
+    }
+    upload_pixel_texture(c, format, width, height, image);
+    dv::draw_pixel_quad(c, dv::PixelMode::image, round_half_away(r.window[0]),
+                        round_half_away(r.window[1]), static_cast<float>(width),
+                        static_cast<float>(height), width, height);
+    restore_texture(c);
 }
 
 }  // namespace
@@ -128,42 +159,28 @@ void dvglBitmap(GLsizei width, GLsizei height, GLfloat xorig, GLfloat yorig, GLf
         return;
     }
     // Unpacked now, as GL reads the client's bits at the call (or compile).
+    std::vector<unsigned char>& mask = c.pixel_scratch;
+    mask.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0);
     const int row_pixels = c.unpack_row_length > 0 ? c.unpack_row_length : width;
     const std::size_t stride =
         row_bytes((static_cast<std::size_t>(row_pixels) + 7) / 8, c.unpack_alignment);
-    auto mask = std::make_shared<std::vector<unsigned char>>(static_cast<std::size_t>(width) *
-                                                             static_cast<std::size_t>(height));
-    if (bitmap != nullptr) {
-        for (GLsizei row = 0; row < height; ++row) {
-            const GLubyte* bytes = bitmap + (row + c.unpack_skip_rows) * stride;
-            for (GLsizei col = 0; col < width; ++col) {
-                const int bit = col + c.unpack_skip_pixels;
-                (*mask)[static_cast<std::size_t>(row * width + col)] =
-                    (bytes[bit / 8] >> (7 - bit % 8)) & 1 ? 255 : 0;
-            }
+    for (GLsizei row = 0; row < height && bitmap != nullptr; ++row) {
+        const GLubyte* bytes = bitmap + (row + c.unpack_skip_rows) * stride;
+        for (GLsizei col = 0; col < width; ++col) {
+            const int bit = col + c.unpack_skip_pixels;
+            mask[static_cast<std::size_t>(row * width + col)] =
+                (bytes[bit / 8] >> (7 - bit % 8)) & 1 ? 255 : 0;
         }
     }
-    auto draw = [mask, width, height, xorig, yorig, xmove, ymove]() {
-        Context& cc = current();
-        dv::RasterState& r = cc.s.current.raster;
-        if (!r.valid) {
+    if (dv::compiling(c)) {
+        auto kept = std::make_shared<std::vector<unsigned char>>(mask);
+        if (dv::record(c, [=]() {
+                draw_bitmap(current(), kept->data(), width, height, xorig, yorig, xmove, ymove);
+            })) {
             return;
         }
-        if (width > 0 && height > 0) {
-            const float left = std::floor(r.window[0] + BITMAP_EPSILON - xorig);
-            const float bottom = std::floor(r.window[1] + BITMAP_EPSILON - yorig);
-            upload_pixel_texture(cc, GL_RED, width, height, mask->data(), false);
-            dv::draw_pixel_quad(cc, dv::PixelMode::bitmap, left, bottom, static_cast<float>(width),
-                                static_cast<float>(height), width, height);
-            restore_texture(cc);
-        }
-        r.window[0] += xmove;
-        r.window[1] += ymove;
-    };
-    if (dv::compiling(c) && dv::record(c, draw)) {
-        return;
     }
-    draw();
+    draw_bitmap(c, mask.data(), width, height, xorig, yorig, xmove, ymove);
 }
 
 void dvglDrawPixels(GLsizei width, GLsizei height, GLenum format, GLenum type,
@@ -175,6 +192,10 @@ void dvglDrawPixels(GLsizei width, GLsizei height, GLenum format, GLenum type,
         c.set_error(GL_INVALID_ENUM);  // colour rectangles of bytes only
         return;
     }
+    if (width < 0 || height < 0) {
+        c.set_error(GL_INVALID_VALUE);
+        return;
+    }
     const int components = format == GL_RGBA              ? 4
                            : format == GL_RGB             ? 3
                            : format == GL_LUMINANCE_ALPHA ? 2
@@ -184,30 +205,21 @@ void dvglDrawPixels(GLsizei width, GLsizei height, GLenum format, GLenum type,
     const std::size_t stride =
         row_bytes(static_cast<std::size_t>(row_pixels) * components, c.unpack_alignment);
     const std::size_t packed_row = static_cast<std::size_t>(width) * components;
-    auto image =
-        std::make_shared<std::vector<unsigned char>>(packed_row * static_cast<std::size_t>(height));
+    std::vector<unsigned char>& image = c.pixel_scratch;
+    image.resize(packed_row * static_cast<std::size_t>(height));
     const auto* src = static_cast<const unsigned char*>(pixels);
     for (GLsizei row = 0; row < height && src != nullptr; ++row) {
-        std::memcpy(image->data() + row * packed_row,
+        std::memcpy(image.data() + row * packed_row,
                     src + (row + c.unpack_skip_rows) * stride + c.unpack_skip_pixels * components,
                     packed_row);
     }
-    auto draw = [image, width, height, format]() {
-        Context& cc = current();
-        const dv::RasterState& r = cc.s.current.raster;
-        if (!r.valid || width <= 0 || height <= 0) {
+    if (dv::compiling(c)) {
+        auto kept = std::make_shared<std::vector<unsigned char>>(image);
+        if (dv::record(c, [=]() { draw_image(current(), kept->data(), width, height, format); })) {
             return;
         }
-        upload_pixel_texture(cc, format, width, height, image->data(), false);
-        dv::draw_pixel_quad(cc, dv::PixelMode::image, round_half_away(r.window[0]),
-                            round_half_away(r.window[1]), static_cast<float>(width),
-                            static_cast<float>(height), width, height);
-        restore_texture(cc);
-    };
-    if (dv::compiling(c) && dv::record(c, draw)) {
-        return;
     }
-    draw();
+    draw_image(c, image.data(), width, height, format);
 }
 
 void dvglReadPixels(GLint x, GLint y, GLsizei width, GLsizei height, GLenum format, GLenum type,
@@ -221,7 +233,8 @@ void dvglReadPixels(GLint x, GLint y, GLsizei width, GLsizei height, GLenum form
     if (width <= 0 || height <= 0) {
         return;
     }
-    std::vector<unsigned char> rgba(static_cast<std::size_t>(width) * height * 4);
+    std::vector<unsigned char>& rgba = c.pixel_scratch;
+    rgba.resize(static_cast<std::size_t>(width) * height * 4);
     glPixelStorei(GL_PACK_ALIGNMENT, 4);
     glReadPixels(x, y, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
     const int components = format == GL_RGBA ? 4 : format == GL_RGB ? 3 : 1;
