@@ -12,6 +12,7 @@
     X(ambient_and_diffuse, 1, 0)         \
     X(normalize_scaled, 1, 0)            \
     X(mirrored_winding, 1, 0)            \
+    X(folded_polygons, 1, 0)             \
     X(flat_shading, 1, 0)                \
     X(fog_exp, 1, 0)                     \
     X(fog_linear_and_exp2, 1, 0)         \

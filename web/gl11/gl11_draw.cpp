@@ -497,30 +497,51 @@ void set_vertex_layout() {
     }
 }
 
+bool same_position(const Vertex& a, const Vertex& b) {
+    return a.position[0] == b.position[0] && a.position[1] == b.position[1] &&
+           a.position[2] == b.position[2] && a.position[3] == b.position[3];
+}
+
+// A triangle with two corners on one point covers no pixel. Left in a draw,
+// llvmpipe was seen to drop the draw's other triangles too (an outline closed
+// by repeating its first vertex gives one), so such triangles are left out.
+void add_triangle(const Vertex& a, const Vertex& b, const Vertex& c, std::vector<Vertex>& out) {
+    if (same_position(a, b) || same_position(b, c) || same_position(c, a)) {
+        return;
+    }
+    out.push_back(a);
+    out.push_back(b);
+    out.push_back(c);
+}
+
 // GL 1.1's primitive as one ES can draw, into `out`; the ES primitive.
 GLenum expand(GLenum mode, bool flat, const Vertex* v, GLsizei count, std::vector<Vertex>& out) {
     out.clear();
     switch (mode) {
-        case GL_QUADS: {
-            // Smooth shading interpolates across the 0-2 diagonal as Mesa's
-            // split does; flat shading takes the quad's last vertex, so both
-            // triangles end on it.
-            static constexpr int SMOOTH_SPLIT[6] = {0, 1, 2, 0, 2, 3};
-            static constexpr int FLAT_SPLIT[6] = {0, 1, 3, 1, 2, 3};
-            const int* split = flat ? FLAT_SPLIT : SMOOTH_SPLIT;
+        case GL_TRIANGLES:
+            for (GLsizei i = 0; i + 2 < count; i += 3) {
+                add_triangle(v[i], v[i + 1], v[i + 2], out);
+            }
+            return GL_TRIANGLES;
+        case GL_QUADS:
+            // Smooth shading interpolates across the 0-2 diagonal as Mesa's split
+            // does; flat shading takes the quad's last vertex, so both triangles
+            // end on it.
             for (GLsizei i = 0; i + 3 < count; i += 4) {
-                for (int j = 0; j < 6; ++j) {
-                    out.push_back(v[i + split[j]]);
+                const Vertex* q = v + i;
+                if (flat) {
+                    add_triangle(q[0], q[1], q[3], out);
+                    add_triangle(q[1], q[2], q[3], out);
+                } else {
+                    add_triangle(q[0], q[1], q[2], out);
+                    add_triangle(q[0], q[2], q[3], out);
                 }
             }
             return GL_TRIANGLES;
-        }
         case GL_POLYGON:
             // (i + 1, i + 2, 0): the first vertex last, so flat shading takes it.
             for (GLsizei i = 0; i + 2 < count; ++i) {
-                out.push_back(v[i + 1]);
-                out.push_back(v[i + 2]);
-                out.push_back(v[0]);
+                add_triangle(v[i + 1], v[i + 2], v[0], out);
             }
             return GL_TRIANGLES;
         case GL_QUAD_STRIP:
