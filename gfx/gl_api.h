@@ -15,6 +15,6 @@
 // GLX (the current context's X display and drawable) for the few files
 // that deal with the X window system itself; they ask for it by defining
 // DRAVELLE_GL_WITH_GLX before this header.
-#if defined(DRAVELLE_GL_WITH_GLX) && !defined(DRAVELLE_GL_LAYER)
+#if defined(DRAVELLE_GL_WITH_GLX) && !defined(__EMSCRIPTEN__)
 #include <GL/glx.h>
 #endif

@@ -10,4 +10,7 @@
 // the layer leaves out.
 #if defined(DRAVELLE_GL_LAYER)
 #include "web/gl11/glut_solids11.h"
+#ifndef __EMSCRIPTEN__
+#include "web/gl11/gl11_native_glut.h"
+#endif
 #endif

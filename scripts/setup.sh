@@ -78,3 +78,15 @@ build_dravelle() {
     fi
     cmake --build "$build" -- -j"$(nproc)" "$@" || exit 1
 }
+
+# The same tree on the project's own GL 1.1 layer (build-layer/), natively on
+# Mesa: the programs that the layer's whole-race comparison and benchmark run
+# beside the desktop build's.
+build_layer() {
+    local build="$DRAVELLE_ROOT/build-layer"
+    if [ ! -f "$build/build.ninja" ]; then
+        cmake -S "$DRAVELLE_ROOT" -B "$build" -G Ninja -DDRAVELLE_GL=layer \
+            -DDRAVELLE_TESTS=OFF >/dev/null || exit 1
+    fi
+    cmake --build "$build" --target snapshot bench -- -j"$(nproc)" || exit 1
+}

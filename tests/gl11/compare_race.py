@@ -6,10 +6,15 @@ and the pictures are compared pixel by pixel.
 
 A pixel's difference is the largest of its three channels'. Each picture must
 have at least 99.5 % of its pixels within 1 level, and no pixel beyond 8
-levels except on a geometric edge: a pixel whose colour differs by more than
-48 levels from a neighbour's in Mesa's picture. There a vertex that lands a
-rounding step away moves a multisampled edge by one sample, which shows as
-a quarter of the step between the two sides.
+levels except in two named edge cases:
+- on a geometric edge (a pixel whose colour differs by more than 48 levels
+  from a neighbour's in Mesa's picture), where a vertex that lands a rounding
+  step away moves a multisampled edge by one sample;
+- on a shadow (a pixel the shadow pass darkens in either build, found by
+  drawing the case again without shadows), where two of a shadow's coplanar
+  polygons overlap on the ground: the depth test lets the later one darken
+  the pixel a second time only where its depth rounds lower, and the two
+  builds' transforms round the last bit apart.
 
     compare_race.py [--keep DIR] SYSTEM_BUILD LAYER_BUILD
 
@@ -95,6 +100,14 @@ def compare(real, layer):
     return within_one / total, len(far), off_edge, worst
 
 
+def shadowed(with_shadows, without):
+    """Pixels the shadow pass darkened by more than FAR_LEVELS."""
+    width, height = with_shadows.size
+    a, b = with_shadows.load(), without.load()
+    return {(x, y) for y in range(height) for x in range(width)
+            if min(q - p for p, q in zip(a[x, y], b[x, y])) > FAR_LEVELS}
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     parser.add_argument("--keep", help="keep the pictures in DIR")
@@ -105,17 +118,25 @@ def main():
     folder = args.keep or tempfile.mkdtemp(prefix="compare_race.")
     os.makedirs(folder, exist_ok=True)
     failed = 0
-    print(f"{'case':32} {'within 1':>9} {'beyond 8':>9} {'off edges':>9} {'worst':>6}")
+    print(f"{'case':32} {'within 1':>9} {'beyond 8':>9} {'elsewhere':>9} {'worst':>6}")
     for index, (name, options) in enumerate(CASES):
         ext = "webp" if "--frames" in options else "png"
         real = snapshot(args.system_build, pictures, options, f"{folder}/{index}_system.{ext}")
         layer = snapshot(args.layer_build, pictures, options, f"{folder}/{index}_layer.{ext}")
         share, far, off_edge, worst = compare(real, layer)
+        if off_edge and "--shadows" in options:
+            plain = tuple(o for o in options if o != "--shadows")
+            shade = shadowed(real, snapshot(args.system_build, pictures, plain,
+                                            f"{folder}/{index}_system_unshadowed.{ext}"))
+            shade |= shadowed(layer, snapshot(args.layer_build, pictures, plain,
+                                              f"{folder}/{index}_layer_unshadowed.{ext}"))
+            off_edge = [p for p in off_edge if p not in shade]
         ok = share >= WITHIN_ONE_SHARE and not off_edge
         failed += not ok
         print(f"{name:32} {100 * share:8.3f}% {far:9d} {len(off_edge):9d} {worst:6d}"
               f"{'' if ok else '  FAIL'}"
-              + (f" first off-edge pixel at {off_edge[0]}" if off_edge else ""))
+              + (f" first at {off_edge[0]}: {real.getpixel(off_edge[0])} against "
+                 f"{layer.getpixel(off_edge[0])}" if off_edge else ""))
         sys.stdout.flush()
     return 1 if failed else 0
 

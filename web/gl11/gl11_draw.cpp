@@ -182,8 +182,7 @@ std::string vertex_source(std::uint64_t k) {
     for (int i = 0; i < MAX_LIGHTS; ++i) {
         any_positional = any_positional || test(k, 1ull << (key::LIGHT_POSITIONAL + i));
     }
-    const bool need_eye =
-        fog || gen_eye || (lighting && (any_positional || test(k, key::LOCAL_VIEWER)));
+    const bool need_eye = gen_eye || (lighting && (any_positional || test(k, key::LOCAL_VIEWER)));
 
     std::string s = glsl_version();
     s += "precision highp float;\n"
@@ -255,7 +254,16 @@ std::string vertex_source(std::uint64_t k) {
     } else {
         s += "    v_texcoord = a_texcoord;\n";
     }
-    s += fog ? "    v_fog = abs(eye.z);\n" : "    v_fog = 0.0;\n";
+    if (!fog) {
+        s += "    v_fog = 0.0;\n";
+    } else if (need_eye) {
+        s += "    v_fog = abs(eye.z);\n";
+    } else {
+        // Only the depth is needed: one dot product with the modelview's
+        // third row, as Mesa's fixed function takes it.
+        s += "    v_fog = abs(dot(vec4(u_modelview[0][2], u_modelview[1][2], u_modelview[2][2], "
+             "u_modelview[3][2]), a_position));\n";
+    }
     s += "}\n";
     return s;
 }
