@@ -204,7 +204,7 @@ struct Program {
         material_shininess, model_ambient;
     GLint gen_s, gen_t;
     GLint fog_color, fog_params, alpha_ref, env_color, sampler;
-    GLint pixel_depth, pixel_fog;
+    GLint pixel_depth, pixel_fog, viewport;
     std::uint64_t uploaded[8] = {};  // the serial of each uniform group it last received
 };
 

@@ -41,6 +41,7 @@ constexpr std::uint64_t FLAT = 1ull << 38;
 constexpr std::uint64_t ALPHA_TEST = 1ull << 39;
 constexpr int ALPHA_FUNC = 40;  // 3 bits
 constexpr int PIXEL_MODE = 43;  // 2 bits
+constexpr std::uint64_t POINT_SNAP = 1ull << 45;
 }  // namespace key
 
 bool test(std::uint64_t k, std::uint64_t bit) {
@@ -73,7 +74,7 @@ bool texture_complete(const Context::TextureInfo& t) {
     return t.has_image && (!needs_mipmaps || t.has_mipmaps);
 }
 
-std::uint64_t variant_key(const Context& c, PixelMode pixels) {
+std::uint64_t variant_key(const Context& c, PixelMode pixels, bool points) {
     const ServerState& s = c.s;
     const Enables& e = s.enables;
     std::uint64_t k = 0;
@@ -128,6 +129,12 @@ std::uint64_t variant_key(const Context& c, PixelMode pixels) {
     }
     if (s.lighting.shade_model == GL_FLAT) {
         k |= key::FLAT;
+    }
+    // Without multisampling GL lights the pixel a point falls in; ES
+    // rasterizes a point as a square round it, which on a pixel's edge
+    // covers the pixel before. Points then go to their pixel's centre.
+    if (points && !e.multisample) {
+        k |= key::POINT_SNAP;
     }
     return k;
 }
@@ -209,7 +216,8 @@ std::string vertex_source(std::uint64_t k) {
          "uniform vec4 u_model_ambient;\n"
          "uniform vec4 u_gen_s;\n"
          "uniform vec4 u_gen_t;\n"
-         "uniform float u_pixel_fog;\n";
+         "uniform float u_pixel_fog;\n"
+         "uniform vec4 u_viewport;\n";
     s += test(k, key::FLAT) ? "flat out vec4 v_color;\n" : "out vec4 v_color;\n";
     s += "out vec2 v_texcoord;\nout float v_fog;\nvoid main() {\n    gl_PointSize = 1.0;\n";
     if (pixels) {
@@ -220,6 +228,11 @@ std::string vertex_source(std::uint64_t k) {
         return s;
     }
     s += "    gl_Position = u_mvp * a_position;\n";
+    if (test(k, key::POINT_SNAP)) {
+        s += "    vec2 window = (gl_Position.xy / gl_Position.w * 0.5 + 0.5) * u_viewport.zw;\n"
+             "    window = floor(window) + 0.5;\n"
+             "    gl_Position.xy = (window / u_viewport.zw * 2.0 - 1.0) * gl_Position.w;\n";
+    }
     if (need_eye) {
         s += "    vec4 eye = u_modelview * a_position;\n";
     }
@@ -397,6 +410,7 @@ Program make_program(std::uint64_t k) {
     p.sampler = at("u_sampler");
     p.pixel_depth = at("u_pixel_depth");
     p.pixel_fog = at("u_pixel_fog");
+    p.viewport = at("u_viewport");
     glUseProgram(p.name);
     glUniform1i(p.sampler, 0);
     return p;
@@ -437,6 +451,9 @@ void upload_uniforms(Context& c, Program& p) {
         glUniformMatrix4fv(p.mvp, 1, GL_FALSE, c.mvp.m);
         glUniformMatrix4fv(p.modelview, 1, GL_FALSE, c.modelview.back().m);
         glUniformMatrix3fv(p.normal_matrix, 1, GL_FALSE, c.normal_matrix);
+        const GLint* v = c.s.viewport.viewport;
+        glUniform4f(p.viewport, static_cast<float>(v[0]), static_cast<float>(v[1]),
+                    static_cast<float>(v[2]), static_cast<float>(v[3]));
     }
     if (stale(U_TEXTURE_MATRIX)) {
         glUniformMatrix4fv(p.texture_matrix, 1, GL_FALSE, c.texture_matrix.back().m);
@@ -589,9 +606,9 @@ void prepare_es(Context& c) {
 
 namespace {
 
-void use_variant(Context& c, PixelMode pixels) {
+void use_variant(Context& c, PixelMode pixels, bool points = false) {
     prepare_es(c);
-    const std::uint64_t k = variant_key(c, pixels);
+    const std::uint64_t k = variant_key(c, pixels, points);
     auto found = c.programs.find(k);
     if (found == c.programs.end()) {
         found = c.programs.emplace(k, make_program(k)).first;
@@ -642,13 +659,13 @@ void draw_vertices(Context& c, GLenum gl_mode, const Vertex* vertices, GLsizei c
     if (c.expanded.empty()) {
         return;
     }
-    use_variant(c, PixelMode::geometry);
+    use_variant(c, PixelMode::geometry, primitive == GL_POINTS);
     const GLint first = stream(c, c.expanded.data(), static_cast<GLsizei>(c.expanded.size()));
     glDrawArrays(primitive, first, static_cast<GLsizei>(c.expanded.size()));
 }
 
 void draw_list_range(Context& c, DisplayList& list, const ListDraw& draw) {
-    use_variant(c, PixelMode::geometry);
+    use_variant(c, PixelMode::geometry, draw.primitive == GL_POINTS);
     glBindVertexArray(list.vertex_array);
     const CurrentState& now = c.s.current;
     if (draw.normal_from_current) {

@@ -397,6 +397,7 @@ void dvglViewport(GLint x, GLint y, GLsizei width, GLsizei height) {
     v[2] = width;
     v[3] = height;
     glViewport(x, y, width, height);
+    c.touch(dv::U_MATRICES);  // points snap to pixels through it
 }
 
 void dvglDepthRange(GLdouble near_val, GLdouble far_val) {
@@ -1011,7 +1012,8 @@ void dvglPopAttrib(void) {
         s.matrix_mode = o.matrix_mode;
         s.enables.normalize = o.enables.normalize;
     }
-    for (dv::UniformGroup g : {dv::U_LIGHTS, dv::U_MATERIAL, dv::U_TEXGEN, dv::U_FOG, dv::U_MISC}) {
+    for (dv::UniformGroup g :
+         {dv::U_MATRICES, dv::U_LIGHTS, dv::U_MATERIAL, dv::U_TEXGEN, dv::U_FOG, dv::U_MISC}) {
         c.touch(g);
     }
     dv::apply_es_state(c);
