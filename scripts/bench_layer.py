@@ -28,7 +28,7 @@ def frame_times(build, rounds):
     times = {}
     setting = None
     for line in out.splitlines():
-        match = re.match(r"LP_NUM_THREADS=(\S+):", line)
+        match = re.match(r"LP_NUM_THREADS=([^: ]+)", line)
         if match:
             setting = match.group(1)
         if line.startswith("| everything on |") and setting:
