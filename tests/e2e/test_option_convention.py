@@ -3,7 +3,7 @@ usage on the standard output with status 0, --version prints "NAME VERSION",
 and a usage error is one line on the standard error, "NAME: WHY (see NAME
 --help)", with status 2 and nothing on the standard output. No display is
 needed for any of it. Where a program has a manual page, every option its
---help lists is in the page too.
+--help lists is in the page's OPTIONS section too.
 
 usage: test_option_convention.py BUILD_DIR SOURCE_DIR VERSION"""
 
@@ -65,6 +65,10 @@ class OptionConventionTest(unittest.TestCase):
                 help_text = run(program, "--help").stdout
                 with open(os.path.join(SOURCE, page)) as f:
                     manual = f.read().replace("\\-", "-")
+                # The options section, where a reader looks an option up.
+                section = re.search(r"^\.SH OPTIONS\n(.*?)^\.SH ", manual, re.M | re.S)
+                self.assertIsNotNone(section, f"{page} has no OPTIONS section")
+                manual = section.group(1)
                 options = set(re.findall(r"^\s+(--[a-z-]+)", help_text, re.M))
                 self.assertIn("--help", options)
                 self.assertIn("--version", options)
