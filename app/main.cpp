@@ -47,7 +47,7 @@ int main(int argc, char** argv) {
     // freeglut would end the program with a message of its own.
     if (!check_x_display(options.x_display, error)) {
         std::fprintf(stderr, "%s\n", error.c_str());
-        return EXIT_NO_DISPLAY;
+        return EXIT_FAILED;  // the X display cannot be opened
     }
     if (!no_pictures.empty()) {
         std::fprintf(stderr, "%s\n", no_pictures.c_str());

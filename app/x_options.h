@@ -8,9 +8,6 @@
 
 #include <string>
 
-// Status when the X display cannot be opened.
-constexpr int EXIT_NO_DISPLAY = 1;
-
 struct WindowGeometry {
     int width = 0, height = 0;
     int x = 0, y = 0;

@@ -36,6 +36,7 @@
 #include <system_error>
 #include <vector>
 
+#include "app/camera_keys.h"
 #include "app/display.h"
 #include "app/input.h"
 #include "app/menu.h"
@@ -118,12 +119,6 @@ constexpr long CRASH_RESET_AFTER = 20;
 constexpr long DEBUG_EVERY = 97;
 constexpr long DEBUG_STEPS = 3;
 constexpr long ALL_OFF_EVERY = 211;
-
-constexpr unsigned char CAMERA_KEYS[] = {'1', '2', '3', '4', '5', '6', '7', '8', '9', '0'};
-constexpr int SPECIAL_KEYS[] = {
-    GLUT_KEY_F1,     GLUT_KEY_F2,   GLUT_KEY_F3, GLUT_KEY_F4,   GLUT_KEY_F5,   GLUT_KEY_F6,
-    GLUT_KEY_F7,     GLUT_KEY_F8,   GLUT_KEY_F9, GLUT_KEY_F10,  GLUT_KEY_F11,  GLUT_KEY_F12,
-    GLUT_KEY_INSERT, GLUT_KEY_HOME, GLUT_KEY_UP, GLUT_KEY_DOWN, GLUT_KEY_LEFT, GLUT_KEY_RIGHT};
 
 constexpr const char* PICTURE_FILES[] = {"gravel1.rgb", "grass2.rgb",  "stone3.rgb",  "duvidov.rgb",
                                          "vok_id.rgb",  "dorvane.rgb", "vok_dis.rgb", "opengl1.rgb",
@@ -664,11 +659,12 @@ void run_step(long step, Counters& counters) {
     handle_menu(CYCLED_CHOICES[gray_code_flip(step)]);
 
     if (step % CAMERA_EVERY == 0) {
-        const long turn = step / CAMERA_EVERY;
-        if (turn % 2 == 0) {
-            handle_key(CAMERA_KEYS[turn / 2 % sizeof CAMERA_KEYS], 0, 0);
+        // Every camera key in turn.
+        const CameraKey& key = CAMERA_KEYS[step / CAMERA_EVERY % CAMERA_KEY_COUNT];
+        if (key.special) {
+            handle_special_key(key.code, 0, 0);
         } else {
-            handle_special_key(SPECIAL_KEYS[turn / 2 % (sizeof SPECIAL_KEYS / sizeof(int))], 0, 0);
+            handle_key(static_cast<unsigned char>(key.code), 0, 0);
         }
     }
     if (step % PICTURE_EVERY == 0) {
