@@ -50,13 +50,13 @@ WEB_PACKAGES=(emscripten chromium nodejs)
 
 build_web() {
     # The page, into build-web/site: the same sources through emscripten, with
-    # the pictures the desktop build painted. emcc's optimiser needs Debian's
+    # the pictures and split car outlines the desktop build made. emcc's optimiser needs Debian's
     # node modules when the machine's node is another one.
     local build="$DRAVELLE_ROOT/build-web"
     export NODE_PATH=/usr/share/nodejs
     if [ ! -f "$build/build.ninja" ]; then
         emcmake cmake -S "$DRAVELLE_ROOT" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-            -DDRAVELLE_PICTURES="$DRAVELLE_ROOT/build/pictures" >/dev/null || exit 1
+            -DDRAVELLE_DESKTOP_BUILD="$DRAVELLE_ROOT/build" >/dev/null || exit 1
     fi
     cmake --build "$build" || exit 1
 }

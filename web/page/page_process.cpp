@@ -2,7 +2,9 @@
 // end of the process, X's errors and freeglut's menu window, which a page
 // has none of, and the writer that turns a dropped PNG into a picture file.
 #include <emscripten.h>
+#include <emscripten/html5.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <string>
 
@@ -11,6 +13,7 @@
 #include "app/x_errors.h"
 #include "app/x_options.h"
 #include "base/process_exit.h"
+#include "gfx/gl_context.h"
 #include "image/sgi_writer.h"
 
 // clang-format off
@@ -47,6 +50,19 @@ bool check_x_display(const std::string&, std::string&) {
     return true;
 }
 void iconify_windows() {}
+
+// The current context is the current canvas's WebGL 2 context, with no X
+// display or drawable behind it.
+const void* current_gl_context() {
+    return reinterpret_cast<const void*>(
+        static_cast<std::intptr_t>(emscripten_webgl_get_current_context()));
+}
+struct _XDisplay* current_x_display() {
+    return nullptr;
+}
+unsigned long current_x_drawable() {
+    return 0;
+}
 
 // The page names the canvases by their titles.
 void name_windows() {}
