@@ -54,7 +54,7 @@
   function printErr(line) {
     errors.push(line);
     // ?still: the page holds the first frame after a replayed race, as a still of it.
-    if (query.has('still') && / ended after tick \d+; the race goes on live$/.test(line)) {
+    if (query.has('still') && /^dravelle: the replay '.*' ended after tick \d+[;,] /.test(line)) {
       Module._dv_page_stop_after_ticks(0);
     }
     console.error(line);

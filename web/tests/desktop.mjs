@@ -37,8 +37,9 @@ export function snapshotFrameTimes(raceFile, ticks) {
 }
 
 // The demo itself replaying `raceFile` from `cwd`: every line it prints on
-// either stream up to the replay's end (where it hands over to the live
-// race and is stopped), and its status when it ends by itself first.
+// either stream up to the replay's end (where the race goes on live, or
+// stops where its recording quit; the demo is ended there), and its status
+// when it ends by itself first.
 export function desktopReplay(raceFile, cwd) {
   return new Promise((resolve, reject) => {
     const child = spawn(WITH_XVFB, ['sh', '-c',
@@ -63,7 +64,7 @@ export function desktopReplay(raceFile, cwd) {
     child.stdout.setEncoding('latin1');
     child.stdout.on('data', (chunk) => {
       text += chunk;
-      const end = text.search(/^dravelle: the replay '.*' ended after tick \d+; the race goes on live$/m);
+      const end = text.search(/^dravelle: the replay '.*' ended after tick \d+[;,] .*$/m);
       if (end >= 0) {
         text = text.slice(0, end);
         finish(null);

@@ -3,7 +3,7 @@
 # the desktop build given as $1 (its snapshot, demo and pictures).
 set -u
 DRAVELLE_ROOT=$(cd "$(dirname "$0")/../.." && pwd)
-desktop=${1:-$DRAVELLE_ROOT/build}
+desktop=$(cd "${1:-$DRAVELLE_ROOT/build}" && pwd) || exit 1
 . "$DRAVELLE_ROOT/scripts/setup.sh"
 build_web
 DRAVELLE_BUILD=$desktop DRAVELLE_SITE=$DRAVELLE_ROOT/build-web/site \
