@@ -357,6 +357,11 @@ void dvglutMainLoop() {
     emscripten_request_animation_frame_loop(loop_once, nullptr);
 }
 
+void dvglutMainLoopEvent() {
+    run_timers();
+    draw_windows();
+}
+
 // ---------------------------------------------------------------------------
 // The page script's way in: input for a window, as GLUT would deliver it
 // ---------------------------------------------------------------------------

@@ -90,6 +90,8 @@ void dvglutAttachMenu(int button);
 
 // Starts the animation-frame loop and returns: the page keeps running.
 void dvglutMainLoop();
+// freeglut's one pass of the loop without idle: timers, reshapes, redisplays.
+void dvglutMainLoopEvent();
 
 #ifndef DV_PAGE_GLUT_NO_NAME_MACROS
 #define glutInit dvglutInit
@@ -119,4 +121,5 @@ void dvglutMainLoop();
 #define glutAddMenuEntry dvglutAddMenuEntry
 #define glutAttachMenu dvglutAttachMenu
 #define glutMainLoop dvglutMainLoop
+#define glutMainLoopEvent dvglutMainLoopEvent
 #endif
