@@ -45,8 +45,9 @@ TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev
     openbox)
 
 # The browser build (./run web) and its tests: the compiler, a browser with
-# software WebGL, and node for the tests' DevTools driver.
-WEB_PACKAGES=(emscripten chromium nodejs)
+# software WebGL, and node with a WebSocket client for the tests' DevTools
+# driver.
+WEB_PACKAGES=(emscripten chromium nodejs node-ws)
 
 build_web() {
     # The page, into build-web/site: the same sources through emscripten, with

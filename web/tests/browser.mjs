@@ -2,10 +2,16 @@
 // with software WebGL, serves the built site on 127.0.0.1, and gives tests a
 // page to load, type into, click, drag, read and capture.
 import { spawn } from 'node:child_process';
+import { createRequire } from 'node:module';
 import { mkdtempSync, readFileSync, rmSync, existsSync } from 'node:fs';
 import { createServer } from 'node:http';
 import { tmpdir } from 'node:os';
 import { extname, join, normalize } from 'node:path';
+
+// Node 20's own WebSocket (--experimental-websocket), or Debian's node-ws
+// where node is older.
+const WebSocketClient = globalThis.WebSocket ??
+  createRequire(import.meta.url)('/usr/share/nodejs/ws');
 
 const TYPES = {
   '.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css',
@@ -84,7 +90,7 @@ export class Browser {
   }
 
   connect(endpoint) {
-    this.socket = new WebSocket(endpoint);
+    this.socket = new WebSocketClient(endpoint);
     this.socket.onmessage = (message) => {
       const data = JSON.parse(message.data);
       if (data.id && this.waiting.has(data.id)) {
