@@ -9,14 +9,14 @@
 #include "sim/car_state.h"
 #include "sim/crash_debris.h"
 #include "tests/gl/gl_window.h"
-#include "tests/support/race_start.h"
+#include "tests/support/race_reset.h"
 
 namespace {
 
 class CarDrawingGl : public testing::Test {
 protected:
     void SetUp() override {
-        reset_race_globals();
+        reset_race_state();
         top_view_camera();
         glClearColor(0, 0, 0, 0);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);

@@ -19,14 +19,14 @@
 #include "sim/random.h"
 #include "tests/gl/feedback_capture.h"
 #include "tests/gl/gl_window.h"
-#include "tests/support/race_start.h"
+#include "tests/support/race_reset.h"
 
 namespace {
 
 class CarEntryGl : public testing::Test {
 protected:
-    void SetUp() override { reset_race_globals(); }
-    void TearDown() override { reset_race_globals(); }
+    void SetUp() override { reset_race_state(); }
+    void TearDown() override { reset_race_state(); }
 };
 
 // Direction of the long axis of everything `draw` produces, seen from above,
@@ -57,7 +57,7 @@ double long_axis_degrees(Draw draw) {
 TEST_F(CarEntryGl, EachCarIsDrawnTurnedByItsOwnAngle) {
     for (int primary : {1, 0}) {
         SCOPED_TRACE(primary ? "single-seater" : "coupe");
-        reset_race_globals();
+        reset_race_state();
         primary_model_on = primary;
 
         // car1's swerve: from 20 with the steering straight, the step makes 16.

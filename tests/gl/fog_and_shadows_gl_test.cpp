@@ -11,7 +11,7 @@
 #include "sim/car_state.h"
 #include "tests/gl/feedback_capture.h"
 #include "tests/gl/gl_window.h"
-#include "tests/support/race_start.h"
+#include "tests/support/race_reset.h"
 
 namespace {
 
@@ -68,7 +68,7 @@ int shadow_vertices_near(const std::vector<CapturedPrimitive>& primitives, float
 }
 
 TEST(ShadowGl, Car2CastsAShadowWhereItStands) {
-    reset_race_globals();
+    reset_race_state();
     build_shadow_matrix(shadow_matrix, shadow_plane, light_position);
     const float x = -4.5f, here = 3, elsewhere = -3;
     car2.pos_x = x;
@@ -79,7 +79,7 @@ TEST(ShadowGl, Car2CastsAShadowWhereItStands) {
     const int without_car2 = shadow_vertices_near(capture([] { draw_shadows(); }), x, here);
     EXPECT_GT(with_car2, without_car2 + 20);
     glDisable(GL_LIGHTING);
-    reset_race_globals();
+    reset_race_state();
 }
 
 }  // namespace

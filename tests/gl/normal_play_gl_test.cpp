@@ -15,7 +15,7 @@
 #include "sim/debug_mode.h"
 #include "sim/random.h"
 #include "tests/gl/gl_window.h"
-#include "tests/support/race_start.h"
+#include "tests/support/race_reset.h"
 
 namespace {
 
@@ -24,14 +24,14 @@ constexpr int TICK_LIMIT = 80;
 class NormalPlayGl : public testing::Test {
 protected:
     void SetUp() override {
-        reset_race_globals();
+        reset_race_state();
         main_window = gl_test_window;
         driver_window = -1;
         reflections_on = shadows_on = fog_on = 0;
         reshape(GL_TEST_WINDOW_SIZE, GL_TEST_WINDOW_SIZE);
     }
     void TearDown() override {
-        reset_race_globals();
+        reset_race_state();
         reflections_on = shadows_on = 0;
     }
 };
@@ -61,7 +61,7 @@ TEST_F(NormalPlayGl, Car2StandingInCar1sLaneIsHit) {
         for (const Case& c : cases) {
             SCOPED_TRACE(testing::Message() << "seed " << seed << ", car2 at (" << c.x2 << ", "
                                             << c.z2 << ") turned " << c.turn_degrees);
-            reset_race_globals();
+            reset_race_state();
             seed_random(seed);
             // car1 alone at the inner limit, 6 behind car2: on the start
             // straight it drives towards -z, on the back straight towards +z.
@@ -95,7 +95,7 @@ TEST_F(NormalPlayGl, SwerveStepsOncePerPassThatDrawsCar1) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message()
                      << "reflections " << c.reflections << " shadows " << c.shadows);
-        reset_race_globals();
+        reset_race_state();
         rotation = STEER_RIGHT;
         reflections_on = c.reflections;
         shadows_on = c.shadows;
@@ -103,7 +103,7 @@ TEST_F(NormalPlayGl, SwerveStepsOncePerPassThatDrawsCar1) {
         EXPECT_FLOAT_EQ(car1.turn_angle, c.angle_after_frame);
     }
 
-    reset_race_globals();
+    reset_race_state();
     rotation = STEER_LEFT;
     for (float want : {2.0f, 4.0f, 6.0f}) {
         draw_car1(PAINT_BLUE);

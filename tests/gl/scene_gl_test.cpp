@@ -20,7 +20,7 @@
 #include "sim/debug_mode.h"
 #include "tests/gl/gl_window.h"
 #include "tests/gl/picture_folder.h"
-#include "tests/support/race_start.h"
+#include "tests/support/race_reset.h"
 #include "tests/support/toggle_bits.h"
 
 namespace {
@@ -105,11 +105,10 @@ protected:
     static void TearDownTestSuite() { folder_.reset(); }
 
     void SetUp() override {
-        reset_race_globals();
-        set_all_toggles(0);
+        reset_race_state();
         camera_ = top_view_camera;
     }
-    void TearDown() override { set_all_toggles(0); }
+    void TearDown() override { reset_race_state(); }
 
     // One frame as the display callback draws it, short of the swap, so the
     // back buffer can be read.

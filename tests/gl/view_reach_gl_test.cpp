@@ -19,7 +19,7 @@
 #include "tests/gl/feedback_capture.h"
 #include "tests/gl/gl_window.h"
 #include "tests/gl/picture_folder.h"
-#include "tests/support/race_start.h"
+#include "tests/support/race_reset.h"
 
 namespace {
 
@@ -48,13 +48,8 @@ protected:
         }
     }
     static void TearDownTestSuite() { folder_.reset(); }
-    void SetUp() override { reset_race_globals(); }
-    void TearDown() override {
-        environment.buildings_textured = environment.signs_textured = 0;
-        environment.spin_angle = 0;
-        primary_model_on = 1;
-        reset_race_globals();
-    }
+    void SetUp() override { reset_race_state(); }
+    void TearDown() override { reset_race_state(); }
     static std::unique_ptr<PictureFolder> folder_;
 };
 

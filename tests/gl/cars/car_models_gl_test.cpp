@@ -14,7 +14,7 @@
 #include "tests/gl/cars/model_capture.h"
 #include "tests/gl/gl_window.h"
 #include "tests/support/gl_object_counts.h"
-#include "tests/support/race_start.h"
+#include "tests/support/race_reset.h"
 
 namespace {
 
@@ -114,7 +114,7 @@ CarFrame frame_of(const PlaceCase& p) {
 class CarModelsGl : public testing::Test {
 protected:
     void SetUp() override {
-        reset_race_globals();
+        reset_sim_state();
         primary_model_on = 1;
         glDisable(GL_LIGHTING);
         glDisable(GL_TEXTURE_2D);

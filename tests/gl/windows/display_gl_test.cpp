@@ -12,7 +12,7 @@
 #include "sim/car_state.h"
 #include "tests/gl/windows/capture_seam.h"
 #include "tests/gl/windows/window_probes.h"
-#include "tests/support/race_start.h"
+#include "tests/support/race_reset.h"
 
 namespace {
 
@@ -20,13 +20,8 @@ constexpr WorldPoint BACKGROUND = {-9, 0, 0};  // beyond the ground, in the top 
 
 class DisplayGl : public testing::Test {
 protected:
-    void SetUp() override {
-        reset_race_globals();
-        reset_camera();
-        look_back = look_right = look_left = 0;
-        fog_on = reflections_on = shadows_on = 0;
-    }
-    void TearDown() override { reflections_on = shadows_on = 0; }
+    void SetUp() override { reset_race_state(); }
+    void TearDown() override { reset_race_state(); }
 };
 
 TEST_F(DisplayGl, ReshapeKeepsTheProjectionFiniteAtZeroHeight) {

@@ -28,7 +28,7 @@
 #include "render/frame_savings.h"
 #include "sim/random.h"
 #include "tests/gl/windows/capture_seam.h"
-#include "tests/support/race_start.h"
+#include "tests/support/race_reset.h"
 #include "tests/support/toggle_bits.h"
 
 namespace {
@@ -140,10 +140,9 @@ const Camera CAMERAS[] = {
     {"behind car1, following it", 100, false, 0, 0, 0, '2', NO_KEY, GLUT_KEY_RIGHT, 0},
 };
 
-void set_up(const Camera& camera) {
-    reset_race_globals();
-    reset_race();
-    seed_random(7);
+void set_up(const Camera& camera, int feature_bits) {
+    reset_race_state(7);
+    set_toggles(feature_bits);
     for (int i = 0; i < camera.ticks; ++i) {
         simulation_tick();
     }
@@ -283,12 +282,7 @@ protected:
             std::perror(previous_folder_.c_str());
         }
     }
-    void TearDown() override {
-        set_toggles(0);
-        frame_savings_on = 1;
-        reset_race_globals();
-        reset_race();
-    }
+    void TearDown() override { reset_race_state(); }
 
     static std::string previous_folder_;
 };
@@ -304,7 +298,7 @@ TEST_F(FrameSavingsGl, EveryFeatureSetAndCameraDrawsTheSamePicturesWithAndWithou
             display_and_read(window, [] {});
         }
         for (const Camera& camera : CAMERAS) {
-            set_up(camera);
+            set_up(camera, set.bits);
             const RaceState before = RaceState::take();
             for (int window : windows) {
                 SCOPED_TRACE(testing::Message()

@@ -17,7 +17,7 @@
 #include "render/frame_savings.h"
 #include "render/scene_passes.h"
 #include "tests/gl/windows/capture_seam.h"
-#include "tests/support/race_start.h"
+#include "tests/support/race_reset.h"
 
 namespace {
 int flushes = 0;
@@ -60,13 +60,9 @@ int flushes_in_a_frame(int window) {
 
 class HandingOver : public testing::Test {
 protected:
-    void SetUp() override {
-        reset_race_globals();
-        reset_race();
-    }
+    void SetUp() override { reset_race_state(); }
     void TearDown() override {
-        reflections_on = shadows_on = 0;
-        frame_savings_on = 1;
+        reset_race_state();
         // The sizes the program opens them with, for the tests that follow.
         resize(main_window, 600, 400);
         resize(driver_window, 300, 300);
@@ -75,8 +71,7 @@ protected:
         for (int window : {main_window, driver_window}) {
             display_and_read(window, [] {});
         }
-        reset_race_globals();
-        reset_race();
+        reset_race_state();
     }
 };
 

@@ -17,7 +17,7 @@
 #include "tests/gl/picture_folder.h"
 #include "tests/gl/windows/capture_seam.h"
 #include "tests/gl/windows/window_probes.h"
-#include "tests/support/race_start.h"
+#include "tests/support/race_reset.h"
 
 namespace {
 
@@ -162,19 +162,8 @@ protected:
         PictureFolder::write_solid("gravel1.rgb", {0, 0, 255});
     }
     static void TearDownTestSuite() { folder_.reset(); }
-    void SetUp() override {
-        reset_race_globals();
-        reset_camera();
-        look_back = look_right = look_left = 0;
-        fog_on = reflections_on = shadows_on = 0;
-        environment.track_textured = environment.surface_textured = 0;
-        show_info = 0;
-    }
-    void TearDown() override {
-        fog_on = 0;
-        show_info = 0;
-        environment.track_textured = 0;
-    }
+    void SetUp() override { reset_race_state(); }
+    void TearDown() override { reset_race_state(); }
     static std::unique_ptr<PictureFolder> folder_;
 };
 

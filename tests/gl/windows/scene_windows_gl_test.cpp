@@ -15,7 +15,7 @@
 #include "tests/gl/windows/capture_seam.h"
 #include "tests/gl/windows/window_probes.h"
 #include "tests/support/gl_object_counts.h"
-#include "tests/support/race_start.h"
+#include "tests/support/race_reset.h"
 #include "tests/support/toggle_bits.h"
 
 namespace {
@@ -38,11 +38,8 @@ protected:
         }
     }
     static void TearDownTestSuite() { folder_.reset(); }
-    void SetUp() override { reset_race_globals(); }
-    void TearDown() override {
-        set_toggles(0);
-        primary_model_on = 1;
-    }
+    void SetUp() override { reset_race_state(); }
+    void TearDown() override { reset_race_state(); }
 
     static std::unique_ptr<PictureFolder> folder_;
 };

@@ -13,7 +13,7 @@
 #include "sim/crash_debris.h"
 #include "sim/debug_mode.h"
 #include "sim/random.h"
-#include "tests/support/race_start.h"
+#include "tests/support/race_reset.h"
 
 // Raw generator values for a replaced random source: handed out in order, the
 // last one again once they run out.
@@ -29,7 +29,7 @@ inline int next() {
 
 class SimTest : public testing::Test {
 protected:
-    void SetUp() override { reset_race_globals(); }
+    void SetUp() override { reset_sim_state(); }
     void TearDown() override { set_random_source(nullptr); }
 
     // car1 at (x, z) with lane offset `offset`; on a straight keep |x| == offset.
