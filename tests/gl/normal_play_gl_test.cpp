@@ -27,13 +27,9 @@ protected:
         reset_race_state();
         main_window = gl_test_window;
         driver_window = -1;
-        reflections_on = shadows_on = fog_on = 0;
         reshape(GL_TEST_WINDOW_SIZE, GL_TEST_WINDOW_SIZE);
     }
-    void TearDown() override {
-        reset_race_state();
-        reflections_on = shadows_on = 0;
-    }
+    void TearDown() override { reset_race_state(); }
 };
 
 // Frames and ticks as the main loop runs them; stops at a crash. Returns the

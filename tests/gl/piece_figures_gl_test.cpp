@@ -19,6 +19,7 @@
 #include "render/environment.h"
 #include "tests/gl/feedback_capture.h"
 #include "tests/gl/gl_window.h"
+#include "tests/support/race_reset.h"
 
 namespace {
 
@@ -307,10 +308,7 @@ std::vector<Row> alternate_rows(const Rgba& body) {
 class PieceFiguresGl : public testing::Test {
 protected:
     void SetUp() override {
-        primary_model.wheel_spin = alternate_model.wheel_spin = 0;
-        environment.track_textured = environment.surface_textured = 0;
-        environment.buildings_textured = environment.signs_textured = 0;
-        environment.spin_angle = 0;
+        reset_race_state();
         glDisable(GL_TEXTURE_2D);
     }
 };

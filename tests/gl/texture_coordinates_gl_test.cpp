@@ -22,6 +22,7 @@
 #include "render/environment.h"
 #include "tests/gl/gl_window.h"
 #include "tests/gl/picture_folder.h"
+#include "tests/support/race_reset.h"
 
 namespace {
 
@@ -105,9 +106,7 @@ protected:
     }
     static void TearDownTestSuite() { folder_.reset(); }
     void TearDown() override {
-        environment.track_textured = environment.surface_textured = 0;
-        environment.buildings_textured = environment.signs_textured = 0;
-        environment.spin_angle = 0;
+        reset_race_state();
         glDisable(GL_DEPTH_TEST);
         glDisable(GL_LIGHTING);
     }
