@@ -247,6 +247,9 @@ bool FramePattern::operator==(const FramePattern& other) const {
     return true;
 }
 
+// Events reserved at once; a longer race grows the vector as it is read.
+constexpr std::size_t MAX_RESERVED_EVENTS = 1u << 16;
+
 bool parse_race_log(const char* text, std::size_t size, RaceLog& log, RaceLogError& error) {
     log = RaceLog{};
     const std::string version_line =
@@ -260,8 +263,10 @@ bool parse_race_log(const char* text, std::size_t size, RaceLog& log, RaceLogErr
         return fail(1, "empty file, not a dravelle replay");
     }
 
-    // Room for a line each; only what is filled takes memory.
-    log.events.reserve(static_cast<std::size_t>(std::count(text, text + size, '\n')));
+    // Room for a line each, up to a bound: a file of blank lines must not ask
+    // for gigabytes before its first line is read.
+    log.events.reserve(std::min<std::size_t>(
+        static_cast<std::size_t>(std::count(text, text + size, '\n')), MAX_RESERVED_EVENTS));
     long long last_tick = 0;
     int frames_in_tick = 0;
     std::size_t start = 0;

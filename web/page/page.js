@@ -11,6 +11,7 @@
   const PICTURES = ['banner', 'dorvane', 'duvidov', 'grass2', 'gravel1', 'info', 'opengl1',
     'stone3', 'vok_dis', 'vok_id'];
   const SGI_MAGIC = 474;
+  const MAX_PICTURE_PIXELS = 8192 * 8192;  // the most the picture reader takes
   const LONG_PRESS_MS = 500;
   const LONG_PRESS_SLOP = 10;  // pixels a finger may wander and still press
   const PANEL_LINES = 400;     // debug lines kept on the page; the console keeps all
@@ -288,15 +289,16 @@
   }
   async function pngToSgi(name, file) {
     const bitmap = await createImageBitmap(file);
+    // Larger than the reader takes: handed on as it is, for the reader to refuse.
+    if (bitmap.width * bitmap.height > MAX_PICTURE_PIXELS) return false;
     const canvas = document.createElement('canvas');
     canvas.width = bitmap.width;
     canvas.height = bitmap.height;
     const context = canvas.getContext('2d');
     context.drawImage(bitmap, 0, 0);
     const rgba = context.getImageData(0, 0, bitmap.width, bitmap.height).data;
-    let opaque = true;
-    for (let i = 3; i < rgba.length && opaque; i += 4) opaque = rgba[i] === 255;
     const pixels = Module._malloc(rgba.length);
+    if (pixels === 0) return false;
     // SGI rows run bottom to top.
     const rowBytes = bitmap.width * 4;
     for (let row = 0; row < bitmap.height; ++row) {
@@ -305,7 +307,7 @@
     }
     const aside = '/pictures/.dropped-' + name;
     const ok = withCString(aside, (path) => Module._dv_page_write_sgi(path, pixels,
-      bitmap.width, bitmap.height, opaque ? 3 : 4));
+      bitmap.width, bitmap.height, 4));
     Module._free(pixels);
     if (ok) FS.rename(aside, '/pictures/' + name);
     return ok;
