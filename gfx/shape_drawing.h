@@ -53,11 +53,17 @@ void draw_faces(const Face (&faces)[N]) {
     }
 }
 
+// A face held back still leaves its last corner's texture coordinate current,
+// as drawing it would.
+template <class Corner, std::size_t N>
+void leave_last_tex_coord(const Corner (&corners)[N]) {
+    glTexCoord2f(corners[N - 1].tex.s, corners[N - 1].tex.t);
+}
+
 inline void draw_textured_face(const TexturedFace& face) {
     send_normal(face.normal);
     if (geometry_skipped()) {
-        const TexCoord& last = face.corners[std::size(face.corners) - 1].tex;
-        glTexCoord2f(last.s, last.t);
+        leave_last_tex_coord(face.corners);
         return;
     }
     glBegin(GL_POLYGON);
@@ -79,8 +85,7 @@ void draw_textured_faces(const TexturedFace (&faces)[N]) {
 inline void draw_board_face(const BoardFace& face, float bottom, float top) {
     send_normal(face.normal);
     if (geometry_skipped()) {
-        const TexCoord& last = face.corners[std::size(face.corners) - 1].tex;
-        glTexCoord2f(last.s, last.t);
+        leave_last_tex_coord(face.corners);
         return;
     }
     glBegin(GL_POLYGON);

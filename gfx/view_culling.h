@@ -8,9 +8,7 @@
 // texture coordinates, enable bits, texture bindings).
 //
 // Without a volume set nothing is outside, so a piece drawn on its own, away
-// from the scene passes, is always drawn whole. It lives in cars/, like
-// list_names.h, because the scene's drawing and the cars' both use it and
-// render/ builds on cars/.
+// from the scene passes, is always drawn whole.
 #pragma once
 
 // An axis-aligned box in the drawing space of the pass.

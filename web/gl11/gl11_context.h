@@ -166,11 +166,9 @@ struct ListDraw {
     GLenum primitive;  // an ES primitive
     GLint first;
     GLsizei count;
-    GLenum gl_mode;  // as given to glBegin, for the pixel modes' choice
-    // Attributes no call in the list had set when the draw began take the
-    // value current when the list runs.
-    bool normal_from_current, color_from_current, texcoord_from_current;
-    // What the draw leaves current, for the attributes the list set.
+    // What the draw leaves current, for the attributes the list set; one the
+    // list had not set when the draw began takes the value current when the
+    // list runs.
     bool sets_normal, sets_color, sets_texcoord;
     float last_normal[3];
     Vec4 last_color;
@@ -291,6 +289,10 @@ struct Context {
     void touch(UniformGroup g);
     void matrix_changed();
 };
+
+inline float clamp01(float v) {
+    return v < 0 ? 0 : (v > 1 ? 1 : v);
+}
 
 // The context current on this thread; a call with none current lands in a
 // throwaway one, as GL ignores it.

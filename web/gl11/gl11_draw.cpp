@@ -668,26 +668,26 @@ void draw_list_range(Context& c, DisplayList& list, const ListDraw& draw) {
     use_variant(c, PixelMode::geometry, draw.primitive == GL_POINTS);
     glBindVertexArray(list.vertex_array);
     const CurrentState& now = c.s.current;
-    if (draw.normal_from_current) {
+    if (!draw.sets_normal) {
         glDisableVertexAttribArray(A_NORMAL);
         glVertexAttrib4f(A_NORMAL, now.normal[0], now.normal[1], now.normal[2], 0);
     }
-    if (draw.color_from_current) {
+    if (!draw.sets_color) {
         glDisableVertexAttribArray(A_COLOR);
         glVertexAttrib4fv(A_COLOR, now.color.data());
     }
-    if (draw.texcoord_from_current) {
+    if (!draw.sets_texcoord) {
         glDisableVertexAttribArray(A_TEXCOORD);
         glVertexAttrib4f(A_TEXCOORD, now.texcoord[0], now.texcoord[1], 0, 1);
     }
     glDrawArrays(draw.primitive, draw.first, draw.count);
-    if (draw.normal_from_current) {
+    if (!draw.sets_normal) {
         glEnableVertexAttribArray(A_NORMAL);
     }
-    if (draw.color_from_current) {
+    if (!draw.sets_color) {
         glEnableVertexAttribArray(A_COLOR);
     }
-    if (draw.texcoord_from_current) {
+    if (!draw.sets_texcoord) {
         glEnableVertexAttribArray(A_TEXCOORD);
     }
     CurrentState& cur = c.s.current;
@@ -896,13 +896,9 @@ void dvglEnd(void) {
     if (dv::compiling(c)) {
         dv::Recording& r = *c.recording;
         dv::ListDraw draw{};
-        draw.gl_mode = c.begin_mode;
         draw.primitive =
             dv::expand_into_list(c.begin_mode, c.s.lighting.shade_model == GL_FLAT,
                                  c.pending.data(), count, *r.list, &draw.first, &draw.count);
-        draw.normal_from_current = !r.normal_set;
-        draw.color_from_current = !r.color_set;
-        draw.texcoord_from_current = !r.texcoord_set;
         draw.sets_normal = r.normal_set;
         draw.sets_color = r.color_set;
         draw.sets_texcoord = r.texcoord_set;

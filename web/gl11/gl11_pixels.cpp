@@ -26,10 +26,6 @@ float round_half_away(float v) {
     return static_cast<float>(static_cast<int>(v >= 0 ? v + 0.5f : v - 0.5f));
 }
 
-float clamp01(float v) {
-    return v < 0 ? 0 : (v > 1 ? 1 : v);
-}
-
 // Uploads tightly packed rows into the pixel texture, the client's unpack
 // state set aside meanwhile.
 void upload_pixel_texture(Context& c, GLenum format, GLsizei width, GLsizei height,
@@ -133,7 +129,7 @@ void dvglRasterPos4f(GLfloat x, GLfloat y, GLfloat z, GLfloat w) {
     r.window[2] = ndc[2] * ((dr[1] - dr[0]) / 2) + (dr[1] + dr[0]) / 2;
     r.window[3] = clip[3];
     for (int i = 0; i < 4; ++i) {
-        r.color[i] = clamp01(c.s.current.color[i]);
+        r.color[i] = dv::clamp01(c.s.current.color[i]);
     }
     r.distance = std::fabs(eye[2]);
 }

@@ -89,10 +89,6 @@ Vec4 vec4_of(const GLfloat* p) {
     return Vec4{p[0], p[1], p[2], p[3]};
 }
 
-float clamp01(float v) {
-    return v < 0 ? 0 : (v > 1 ? 1 : v);
-}
-
 void multiply_top(Context& c, const Mat4& m) {
     c.top() = multiply(c.top(), m);
     c.matrix_changed();

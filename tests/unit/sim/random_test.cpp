@@ -42,6 +42,9 @@ TEST_F(RandomTest, NullPutsTheRaceGeneratorBack) {
 // time-of-day seeds the demo uses, and those at and above 2^31, which glibc
 // reads as negative.
 TEST(GlibcRandomTest, GivesTheSequenceOfGlibcRandForEverySeed) {
+#ifndef __GLIBC__
+    GTEST_SKIP() << "the C library's rand() is not glibc's";
+#endif
     const unsigned int seeds[] = {0u,          1u,          2u,          7u,
                                   42u,         12345u,      1766700000u, 2147483646u,
                                   2147483647u, 2147483648u, 3000000000u, 4294967295u};
