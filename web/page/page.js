@@ -258,7 +258,13 @@
   });
   // A race file replays from the start of the program: the page starts again with it.
   function replayRace(name, text) {
-    sessionStorage.setItem(STORED_RACE, JSON.stringify({ name, text }));
+    try {
+      sessionStorage.setItem(STORED_RACE, JSON.stringify({ name, text }));
+    } catch (error) {
+      printErr('dravelle: ' + name + ': too large for the page to keep across its restart (' +
+        error.name + ')');
+      return;
+    }
     const next = new URLSearchParams(query);
     next.delete('race');
     next.set('replay', '1');
@@ -323,12 +329,12 @@
     }
   }
   async function dropFile(file) {
-    const bytes = new Uint8Array(await file.arrayBuffer());
-    const head = new TextDecoder().decode(bytes.subarray(0, 15));
+    const head = await file.slice(0, 15).text();
     if (head === 'dravelle-replay') {
-      replayRace(file.name, new TextDecoder().decode(bytes));
+      replayRace(file.name, await file.text());
       return;
     }
+    const bytes = new Uint8Array(await file.arrayBuffer());
     const name = pictureNamed(file.name);
     if (name === null) {
       printErr('dravelle: ' + file.name + ' is none of the pictures (' + PICTURES.join(', ') +
@@ -386,11 +392,15 @@
         // A race file beside the page, replayed from the start.
         const name = race.replace(/^.*\//, '');
         addRunDependency('race');
-        fetch(race).then((response) => response.text()).then((text) => {
-          FS.writeFile('/' + name, text);
-          args.push('--replay', name);
-          removeRunDependency('race');
-        });
+        // One that cannot be fetched is not written: the program refuses it
+        // with its own message, as the desktop does a missing file.
+        fetch(race).then((response) => (response.ok ? response.text() : null))
+          .catch(() => null)
+          .then((text) => {
+            if (text !== null) FS.writeFile('/' + name, text);
+            args.push('--replay', name);
+            removeRunDependency('race');
+          });
       } else if (storedRace !== null) {
         FS.writeFile('/' + storedRace.name, storedRace.text);
         args.push('--replay', storedRace.name);
