@@ -15,10 +15,6 @@ levels except in two named edge cases:
   polygons overlap on the ground: the depth test lets the later one darken
   the pixel a second time only where its depth rounds lower, and the two
   builds' transforms round the last bit apart.
-Where the gravel is drawn in fog, 99.5 % of the pixels must be within 8
-levels instead of 1: in fog, Mesa samples a linearly filtered texture on
-object-linear coordinates up to 7 levels from the layer (the feature test's
-fogged gravel shows it alone; its cause is not found yet).
 
     compare_race.py [--keep DIR] SYSTEM_BUILD LAYER_BUILD
 
@@ -137,9 +133,7 @@ def main():
             shade |= shadowed(layer, snapshot(args.layer_build, pictures, plain,
                                               f"{folder}/{index}_layer_unshadowed.{ext}"))
             off_edge = [p for p in off_edge if p not in shade]
-        fogged_gravel = "--fog" in options and ("--textures" in options or "--track" in options)
-        measured = within_eight if fogged_gravel else share
-        ok = measured >= WITHIN_ONE_SHARE and not off_edge
+        ok = share >= WITHIN_ONE_SHARE and not off_edge
         failed += not ok
         print(f"{name:32} {100 * share:8.3f}% {100 * within_eight:8.3f}% {far:9d} "
               f"{len(off_edge):9d} {worst:6d}"

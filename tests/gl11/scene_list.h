@@ -1,12 +1,7 @@
 // The feature scenes, each drawn once by Mesa's GL and once by the layer.
 #pragma once
 
-// X(name, tolerance in levels, pixels allowed beyond it). One scene has a
-// wider tolerance, and no explanation yet: in fog, a linearly filtered
-// texture on object-linear coordinates comes out of Mesa's fixed function up
-// to 7 levels from the layer's; without the fog, or with the coordinates
-// given per vertex, or with a nearest-filtered texture, the two agree within
-// 1 level.
+// X(name, tolerance in levels, pixels allowed beyond it).
 #define GL11_SCENES(X)                   \
     X(immediate_primitives, 1, 0)        \
     X(matrix_calls, 1, 0)                \
@@ -21,7 +16,8 @@
     X(flat_shading, 1, 0)                \
     X(fog_exp, 1, 0)                     \
     X(fog_linear_and_exp2, 1, 0)         \
-    X(fogged_gravel, 8, 0)               \
+    X(fogged_gravel, 1, 0)               \
+    X(fog_behind_the_eye, 1, 0)          \
     X(texture_env_modes, 1, 0)           \
     X(texgen_object_linear, 1, 0)        \
     X(texgen_eye_linear, 1, 0)           \

@@ -173,11 +173,19 @@ struct ListDraw {
     float last_normal[3];
     Vec4 last_color;
     float last_texcoord[2];
+    // Quads and quad strips also as Mesa splits them when it clips the draw,
+    // drawn instead when the list runs where any of its positions (kept in
+    // the list) lies outside the clip volume; no such range when count is 0.
+    GLint clipped_first;
+    GLsizei clipped_count;
+    GLint positions_first;
+    GLsizei positions_count;
 };
 
 struct DisplayList {
     std::vector<std::function<void()>> calls;
     std::vector<Vertex> vertices;
+    std::vector<Vec4> positions;  // of the draws whose split depends on clipping
     GLuint buffer = 0, vertex_array = 0;
 };
 
@@ -306,8 +314,8 @@ void draw_list_range(Context& c, DisplayList& list, const ListDraw& draw);
 void draw_pixel_quad(Context& c, PixelMode mode, float x, float y, float width, float height,
                      GLsizei texture_width, GLsizei texture_height);
 void upload_list(Context& c, DisplayList& list);
-GLenum expand_into_list(GLenum mode, bool flat, const Vertex* v, GLsizei count, DisplayList& list,
-                        GLint* first, GLsizei* expanded_count);
+void expand_into_list(GLenum mode, bool flat, const Vertex* v, GLsizei count, DisplayList& list,
+                      ListDraw& draw);
 void apply_es_state(Context& c);
 void prepare_es(Context& c);
 // Whether a call must be recorded in the list being compiled, and whether it

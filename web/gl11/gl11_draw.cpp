@@ -539,8 +539,41 @@ void add_triangle(const Vertex& a, const Vertex& b, const Vertex& c, std::vector
     out.push_back(c);
 }
 
+// Whether a vertex lies outside the clip volume. Mesa's llvmpipe keeps no
+// guard band: when any vertex of a draw lies outside, the whole draw goes
+// through its clipping stage, which splits quads along the other diagonal.
+// Once a quad is clipped the diagonal shows: the fog distance is taken per
+// vertex as |z|, which is not linear across a quad reaching behind the eye,
+// and the clipper's new vertices take it from the edges the split leaves.
+bool outside_clip_volume(const Mat4& mvp, const float* position) {
+    float clip[4];
+    for (int r = 0; r < 4; ++r) {
+        clip[r] = mvp.m[r] * position[0] + mvp.m[4 + r] * position[1] + mvp.m[8 + r] * position[2] +
+                  mvp.m[12 + r] * position[3];
+    }
+    const float w = clip[3];
+    return clip[0] < -w || clip[0] > w || clip[1] < -w || clip[1] > w || clip[2] < -w ||
+           clip[2] > w;
+}
+
+bool clipped_by_mesa(const Mat4& mvp, const Vertex* v, GLsizei count) {
+    for (GLsizei i = 0; i < count; ++i) {
+        if (outside_clip_volume(mvp, v[i].position)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Quads and quad strips: their split depends on whether Mesa clips the draw.
+bool split_depends_on_clipping(GLenum mode) {
+    return mode == GL_QUADS || mode == GL_QUAD_STRIP;
+}
+
 // GL 1.1's primitive as one ES can draw, into `out`; the ES primitive.
-GLenum expand(GLenum mode, bool flat, const Vertex* v, GLsizei count, std::vector<Vertex>& out) {
+// `clipped`: the draw is one Mesa would clip (clipped_by_mesa).
+GLenum expand(GLenum mode, bool flat, bool clipped, const Vertex* v, GLsizei count,
+              std::vector<Vertex>& out) {
     out.clear();
     switch (mode) {
         case GL_TRIANGLES:
@@ -551,10 +584,10 @@ GLenum expand(GLenum mode, bool flat, const Vertex* v, GLsizei count, std::vecto
         case GL_QUADS:
             // Smooth shading interpolates across the 0-2 diagonal as Mesa's split
             // does; flat shading takes the quad's last vertex, so both triangles
-            // end on it.
+            // end on it, and Mesa's clipping stage splits every quad that way.
             for (GLsizei i = 0; i + 3 < count; i += 4) {
                 const Vertex* q = v + i;
-                if (flat) {
+                if (flat || clipped) {
                     add_triangle(q[0], q[1], q[3], out);
                     add_triangle(q[1], q[2], q[3], out);
                 } else {
@@ -570,6 +603,15 @@ GLenum expand(GLenum mode, bool flat, const Vertex* v, GLsizei count, std::vecto
             }
             return GL_TRIANGLES;
         case GL_QUAD_STRIP:
+            if (clipped) {
+                // Mesa's clipping stage: each quad split along its first and
+                // last vertices, both triangles ending on the last.
+                for (GLsizei i = 0; i + 3 < count; i += 2) {
+                    add_triangle(v[i + 2], v[i], v[i + 3], out);
+                    add_triangle(v[i], v[i + 1], v[i + 3], out);
+                }
+                return GL_TRIANGLES;
+            }
             out.assign(v, v + (count & ~1));
             return GL_TRIANGLE_STRIP;
         default:
@@ -654,8 +696,11 @@ GLint stream(Context& c, const Vertex* v, GLsizei count) {
 }  // namespace
 
 void draw_vertices(Context& c, GLenum gl_mode, const Vertex* vertices, GLsizei count) {
+    refresh_matrices(c);
+    const bool clipped =
+        split_depends_on_clipping(gl_mode) && clipped_by_mesa(c.mvp, vertices, count);
     const GLenum primitive =
-        expand(gl_mode, c.s.lighting.shade_model == GL_FLAT, vertices, count, c.expanded);
+        expand(gl_mode, c.s.lighting.shade_model == GL_FLAT, clipped, vertices, count, c.expanded);
     if (c.expanded.empty()) {
         return;
     }
@@ -680,7 +725,19 @@ void draw_list_range(Context& c, DisplayList& list, const ListDraw& draw) {
         glDisableVertexAttribArray(A_TEXCOORD);
         glVertexAttrib4f(A_TEXCOORD, now.texcoord[0], now.texcoord[1], 0, 1);
     }
-    glDrawArrays(draw.primitive, draw.first, draw.count);
+    bool clipped = false;
+    if (draw.clipped_count > 0) {
+        refresh_matrices(c);
+        const Vec4* p = list.positions.data() + draw.positions_first;
+        for (GLsizei i = 0; i < draw.positions_count && !clipped; ++i) {
+            clipped = outside_clip_volume(c.mvp, p[i].data());
+        }
+    }
+    if (clipped) {
+        glDrawArrays(GL_TRIANGLES, draw.clipped_first, draw.clipped_count);
+    } else {
+        glDrawArrays(draw.primitive, draw.first, draw.count);
+    }
     if (!draw.sets_normal) {
         glEnableVertexAttribArray(A_NORMAL);
     }
@@ -718,14 +775,28 @@ void upload_list(Context& c, DisplayList& list) {
     list.vertices.shrink_to_fit();
 }
 
-GLenum expand_into_list(GLenum mode, bool flat, const Vertex* v, GLsizei count, DisplayList& list,
-                        GLint* first, GLsizei* expanded_count) {
+void expand_into_list(GLenum mode, bool flat, const Vertex* v, GLsizei count, DisplayList& list,
+                      ListDraw& draw) {
     std::vector<Vertex> out;
-    const GLenum primitive = expand(mode, flat, v, count, out);
-    *first = static_cast<GLint>(list.vertices.size());
-    *expanded_count = static_cast<GLsizei>(out.size());
+    draw.primitive = expand(mode, flat, false, v, count, out);
+    draw.first = static_cast<GLint>(list.vertices.size());
+    draw.count = static_cast<GLsizei>(out.size());
     list.vertices.insert(list.vertices.end(), out.begin(), out.end());
-    return primitive;
+    draw.clipped_count = 0;
+    if (split_depends_on_clipping(mode) && draw.count > 0) {
+        // The split Mesa's clipping stage makes, for the replays it clips,
+        // and the positions that decide it.
+        expand(mode, flat, true, v, count, out);
+        draw.clipped_first = static_cast<GLint>(list.vertices.size());
+        draw.clipped_count = static_cast<GLsizei>(out.size());
+        list.vertices.insert(list.vertices.end(), out.begin(), out.end());
+        draw.positions_first = static_cast<GLint>(list.positions.size());
+        draw.positions_count = count;
+        for (GLsizei i = 0; i < count; ++i) {
+            list.positions.push_back(
+                {v[i].position[0], v[i].position[1], v[i].position[2], v[i].position[3]});
+        }
+    }
 }
 
 // A window-aligned rectangle of pixel fragments at the raster position's
@@ -896,9 +967,8 @@ void dvglEnd(void) {
     if (dv::compiling(c)) {
         dv::Recording& r = *c.recording;
         dv::ListDraw draw{};
-        draw.primitive =
-            dv::expand_into_list(c.begin_mode, c.s.lighting.shade_model == GL_FLAT,
-                                 c.pending.data(), count, *r.list, &draw.first, &draw.count);
+        dv::expand_into_list(c.begin_mode, c.s.lighting.shade_model == GL_FLAT, c.pending.data(),
+                             count, *r.list, draw);
         draw.sets_normal = r.normal_set;
         draw.sets_color = r.color_set;
         draw.sets_texcoord = r.texcoord_set;
