@@ -20,6 +20,7 @@ from collections import Counter
 FLOORS = [
     ["tools/bench", "tools/snapshot", "tools/sgiconv", "tools/picture_generator",
      "tools/outline_tessellator", "tools", "web/page"],
+    ["tools/output"],
     ["app"],
     ["render"],
     ["cars"],

@@ -1,7 +1,6 @@
 #include "tools/sgiconv/converter.h"
 
 #include <png.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -17,7 +16,7 @@
 #include "base/version.h"
 #include "image/sgi_reader.h"
 #include "image/sgi_writer.h"
-#include "tools/sgiconv/output_seam.h"
+#include "tools/output/output_file.h"
 
 namespace {
 
@@ -53,86 +52,21 @@ const char usage_text[] =
     "and start dravelle in that folder or with --pictures. Texture sides must\n"
     "be powers of two.\n";
 
-// The temporary output not yet renamed into place; removed on any failure.
-std::string pending_output;
-
-void discard_pending_output() {
-    if (!pending_output.empty()) {
-        const int saved = errno;
-        std::remove(pending_output.c_str());
-        pending_output.clear();
-        errno = saved;
-    }
-}
+// The output not yet renamed into place, discarded on any failure: libpng's
+// errors end the process from inside its callback, where no destructor runs.
+OutputFile* pending_output = nullptr;
 
 [[noreturn]] void fail(const char* name, const char* what) {
     std::fprintf(stderr, "dravelle-sgiconv: %s: %s\n", name, what);
-    discard_pending_output();
+    if (pending_output != nullptr) {
+        pending_output->discard();
+    }
     std::exit(EXIT_FAILED);
 }
 
-// The target may be missing or a regular file; anything else (a FIFO, a
-// directory, a device) is not replaced.
-bool target_may_be_replaced(const char* target) {
-    struct stat info;
-    if (stat(target, &info) != 0) {
-        return errno == ENOENT;
-    }
-    if (!S_ISREG(info.st_mode)) {
-        errno = 0;
-        return false;
-    }
-    return true;
-}
-
-// Makes an empty file beside `target` under a fresh name and returns a
-// stream writing to it, or null with errno set. The file gets the
-// permissions a plain fopen would give, not mkstemp's owner-only ones; it is
-// written through the descriptor mkstemp made, never opened again by name.
-std::FILE* make_temporary_beside(const char* target) {
-    std::string name = std::string(target) + ".XXXXXX";
-    const int fd = mkstemp(name.data());
-    if (fd < 0) {
-        return nullptr;
-    }
-    pending_output = name;
-    const mode_t mask = umask(0);
-    umask(mask);
-    if (fchmod(fd, 0666 & ~mask) != 0) {
-        const int saved = errno;
-        close(fd);
-        discard_pending_output();
-        errno = saved;
-        return nullptr;
-    }
-    std::FILE* file = open_output_stream(fd);
-    if (file == nullptr) {
-        discard_pending_output();
-    }
-    return file;
-}
-
-// Puts the finished temporary output in place of the target. `file`, the
-// stream that wrote it, is closed first: what it still buffers must be in the
-// file before the file has the target's name. On failure the temporary file
-// is still pending, for output_failed to remove.
-bool commit_pending_output(std::FILE* file, const char* target) {
-    if (std::fclose(file) != 0) {
-        return false;
-    }
-    if (rename_output(pending_output.c_str(), target) != 0) {
-        return false;
-    }
-    pending_output.clear();
-    return true;
-}
-
 // One line for an output that cannot be written, and status 1.
-int output_failed(const char* target) {
-    const int saved = errno;
-    discard_pending_output();
-    std::fprintf(stderr, "dravelle-sgiconv: %s: %s\n", target,
-                 saved != 0 ? std::strerror(saved) : "not a regular file");
+int output_failed(const char* target, const std::string& error) {
+    std::fprintf(stderr, "dravelle-sgiconv: %s: %s\n", target, error.c_str());
     return EXIT_FAILED;
 }
 
@@ -189,21 +123,16 @@ int png_to_sgi(std::FILE* file, const char* in, const char* out, SgiStorage stor
                           channels, storage, bytes)) {
         fail(in, "cannot be stored as an SGI file");
     }
-    if (!target_may_be_replaced(out)) {
-        return output_failed(out);
+    OutputFile output;
+    std::string error;
+    if (!output.open(out, error)) {
+        return output_failed(out, error);
     }
-    std::FILE* output = make_temporary_beside(out);
-    if (output == nullptr) {
-        return output_failed(out);
+    if (std::fwrite(bytes.data(), 1, bytes.size(), output.stream()) != bytes.size()) {
+        return output_failed(out, std::strerror(errno));
     }
-    if (std::fwrite(bytes.data(), 1, bytes.size(), output) != bytes.size()) {
-        const int saved = errno;
-        std::fclose(output);
-        errno = saved;
-        return output_failed(out);
-    }
-    if (!commit_pending_output(output, out)) {
-        return output_failed(out);
+    if (!output.commit(error)) {
+        return output_failed(out, error);
     }
     return 0;
 }
@@ -226,18 +155,20 @@ int sgi_to_png(std::FILE* input, const char* in, const char* out) {
     const std::size_t h = static_cast<std::size_t>(height);
     std::vector<unsigned char> row(w * channels);
 
-    std::FILE* file = target_may_be_replaced(out) ? make_temporary_beside(out) : nullptr;
-    if (file == nullptr) {
+    OutputFile output;
+    std::string error;
+    if (!output.open(out, error)) {
         std::free(rgba);
-        return output_failed(out);
+        return output_failed(out, error);
     }
+    pending_output = &output;
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, const_cast<char*>(out),
                                               png_failure, png_warning_ignored);
     png_infop info = png == nullptr ? nullptr : png_create_info_struct(png);
     if (info == nullptr) {
         fail(out, "out of memory");
     }
-    png_init_io(png, file);
+    png_init_io(png, output.stream());
     png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
                  color_type, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                  PNG_FILTER_TYPE_DEFAULT);
@@ -255,8 +186,9 @@ int sgi_to_png(std::FILE* input, const char* in, const char* out) {
     png_write_end(png, nullptr);
     png_destroy_write_struct(&png, &info);
     std::free(rgba);
-    if (!commit_pending_output(file, out)) {
-        return output_failed(out);
+    pending_output = nullptr;
+    if (!output.commit(error)) {
+        return output_failed(out, error);
     }
     return 0;
 }

@@ -8,10 +8,10 @@
 // Only regular files are read or replaced: a FIFO, directory or device as
 // the input or as an existing target is refused with one line, without
 // blocking. The output is written under a temporary name beside the target
-// (output_seam.h) and renamed over it only once complete and closed, so a
-// program reading the target meanwhile (the running demo) sees the old file
-// or the new, never a part; on any failure the temporary file is removed and
-// the target left as it was.
+// and renamed over it only once complete and on disk
+// (tools/output/output_file.h), so a program reading the target meanwhile
+// (the running demo) sees the old file or the new, never a part; on any
+// failure the temporary file is removed and the target left as it was.
 #pragma once
 
 // The whole tool: its command line in, its exit status out (0 done, 1 a file

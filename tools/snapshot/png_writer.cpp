@@ -2,7 +2,7 @@
 
 #include <png.h>
 
-#include "tools/snapshot/output_file.h"
+#include "tools/output/output_file.h"
 
 #include <cerrno>
 #include <csetjmp>

@@ -36,7 +36,7 @@
 #include "gfx/glut_api.h"
 #include "render/scene_passes.h"
 #include "sim/random.h"
-#include "tools/snapshot/output_file.h"
+#include "tools/output/output_file.h"
 #include "tools/snapshot/png_writer.h"
 #include "tools/snapshot/snapshot_options.h"
 #include "tools/snapshot/webp_clip_writer.h"

@@ -3,7 +3,7 @@
 #include <webp/encode.h>
 #include <webp/mux.h>
 
-#include "tools/snapshot/output_file.h"
+#include "tools/output/output_file.h"
 
 #include <cerrno>
 #include <cstdio>

@@ -7,7 +7,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "tools/sgiconv/output_seam.h"
+#include "tools/output/output_seam.h"
 
 namespace output_stand_in {
 Stream stream = Stream::slow;
@@ -40,22 +40,24 @@ bool write_all(int descriptor, const char* data, std::size_t size) {
 ssize_t write_to_sink(void* cookie, const char* data, std::size_t size) {
     auto* sink = static_cast<Sink*>(cookie);
     using output_stand_in::Stream;
-    if (output_stand_in::stream == Stream::failing) {
+    if (output_stand_in::stream != Stream::slow) {
         const std::size_t room = output_stand_in::failing_after > sink->written
                                      ? output_stand_in::failing_after - sink->written
                                      : 0;
+        // As a full disk: what fits is written, and the count says the rest
+        // was not (a cookie's write reports an error so, never with -1).
         if (size > room) {
             write_all(sink->descriptor, data, room);
             sink->written += room;
             errno = ENOSPC;
-            return -1;
+            return static_cast<ssize_t>(room);
         }
     }
     // A slow stream: the data trickles into the file a few bytes at a time.
     for (std::size_t at = 0; at < size; at += slow_piece) {
         const std::size_t piece = size - at < slow_piece ? size - at : slow_piece;
         if (!write_all(sink->descriptor, data + at, piece)) {
-            return -1;
+            return static_cast<ssize_t>(at);
         }
         usleep(1);
     }
@@ -80,7 +82,11 @@ std::FILE* open_output_stream(int descriptor) {
         close_sink(sink);
         return nullptr;
     }
-    std::setvbuf(file, nullptr, _IOFBF, small_buffer);
+    if (output_stand_in::stream == output_stand_in::Stream::failing_unbuffered) {
+        std::setvbuf(file, nullptr, _IONBF, 0);
+    } else {
+        std::setvbuf(file, nullptr, _IOFBF, small_buffer);
+    }
     return file;
 }
 

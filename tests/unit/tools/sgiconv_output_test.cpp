@@ -159,6 +159,7 @@ TEST_F(ConverterOutput, AFailingStreamLeavesTheOldTargetAndNoTemporaryFile) {
         std::string input;
         const char* target;
         std::size_t failing_after;
+        Stream stream = Stream::failing;
     };
     const Case cases[] = {
         {"PNG, nothing written", sgi_source, "out.png", 0},
@@ -167,6 +168,12 @@ TEST_F(ConverterOutput, AFailingStreamLeavesTheOldTargetAndNoTemporaryFile) {
         {"SGI, nothing written", png_source, "out.rgb", 0},
         {"SGI, cut in its header", png_source, "out.rgb", 100},
         {"SGI, cut in its rows", png_source, "out.rgb", 1000},
+        // No buffer: libpng's own write fails and ends the process from inside
+        // its error callback.
+        {"PNG, cut in its data, unbuffered", sgi_source, "out.png", 200,
+         Stream::failing_unbuffered},
+        {"SGI, cut in its rows, unbuffered", png_source, "out.rgb", 1000,
+         Stream::failing_unbuffered},
     };
     const Bytes old = {'o', 'l', 'd'};
     for (const Case& c : cases) {
@@ -174,7 +181,7 @@ TEST_F(ConverterOutput, AFailingStreamLeavesTheOldTargetAndNoTemporaryFile) {
         const std::string folder = fresh_folder("converter_failing");
         const std::string target = folder + "/" + c.target;
         write_bytes(target, old);
-        output_stand_in::stream = Stream::failing;
+        output_stand_in::stream = c.stream;
         output_stand_in::failing_after = c.failing_after;
         // libpng's write errors end the process; the SGI side returns.
         EXPECT_EXIT(std::exit(convert(c.input, target)), testing::ExitedWithCode(1),

@@ -1,4 +1,4 @@
-#include "tools/sgiconv/output_seam.h"
+#include "tools/output/output_seam.h"
 
 #include <unistd.h>
 
