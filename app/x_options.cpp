@@ -12,8 +12,33 @@
 
 namespace {
 
-// The X protocol's largest window side.
+// The X protocol's window sides and positions are 16-bit: a side of at most
+// 32767 pixels, a position from -32768 to 32767.
 constexpr unsigned int LARGEST_SIDE = 32767;
+constexpr long long LARGEST_NUMBER = 32767;
+constexpr long long SMALLEST_POSITION = -32768;
+constexpr long long LARGEST_POSITION = 32767;
+
+// Whether every number in `spec`, a side or an offset, is at most
+// LARGEST_NUMBER. XParseGeometry reads its digits into an int with no bound,
+// so a longer number wraps (+4294967336+0 reads as +40+0).
+bool numbers_in_reach(const std::string& spec) {
+    long long value = 0;
+    for (char c : spec) {
+        value = c >= '0' && c <= '9' ? value * 10 + (c - '0') : 0;
+        if (value > LARGEST_NUMBER) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// A position X can place: one that lies beyond it is put at its edge.
+int placeable(long long position) {
+    return static_cast<int>(position < SMALLEST_POSITION  ? SMALLEST_POSITION
+                            : position > LARGEST_POSITION ? LARGEST_POSITION
+                                                          : position);
+}
 
 struct ParsedGeometry {
     int mask = 0;
@@ -30,6 +55,9 @@ ParsedGeometry parse(const std::string& spec) {
 }  // namespace
 
 bool is_window_geometry(const std::string& spec) {
+    if (!numbers_in_reach(spec)) {
+        return false;
+    }
     const ParsedGeometry parsed = parse(spec);
     const int size = parsed.mask & (WidthValue | HeightValue);
     const int offset = parsed.mask & (XValue | YValue);
@@ -54,8 +82,15 @@ WindowGeometry apply_window_geometry(const std::string& spec, WindowGeometry sta
         placed.height = static_cast<int>(parsed.height);
     }
     if ((parsed.mask & XValue) && (parsed.mask & YValue)) {
-        placed.x = parsed.mask & XNegative ? screen_width + parsed.x - placed.width : parsed.x;
-        placed.y = parsed.mask & YNegative ? screen_height + parsed.y - placed.height : parsed.y;
+        // A negative offset counts from the far edge. In long long, so that
+        // whatever ints the parse gives, the sum cannot overflow.
+        using Wide = long long;
+        const Wide x =
+            parsed.mask & XNegative ? Wide{screen_width} + parsed.x - placed.width : Wide{parsed.x};
+        const Wide y = parsed.mask & YNegative ? Wide{screen_height} + parsed.y - placed.height
+                                               : Wide{parsed.y};
+        placed.x = placeable(x);
+        placed.y = placeable(y);
     }
     return placed;
 }

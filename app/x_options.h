@@ -15,12 +15,12 @@ struct WindowGeometry {
 
 // Whether `spec` is an X geometry: WIDTHxHEIGHT, an offset pair (+X+Y, or -X
 // and -Y from the right and bottom edges) or both, with sides of 1 to
-// 32767 pixels.
+// 32767 pixels and offsets of at most 32767, the most X can place.
 bool is_window_geometry(const std::string& spec);
 
 // `start` with what `spec` gives in place of its own: the size, the offsets
 // or both. A negative offset places the window's right (bottom) edge that far
-// from the screen's.
+// from the screen's; a position beyond X's -32768 to 32767 is put at its end.
 WindowGeometry apply_window_geometry(const std::string& spec, WindowGeometry start,
                                      int screen_width, int screen_height);
 

@@ -37,6 +37,7 @@ class CommandLineTest(unittest.TestCase):
             (["-sync", "--pictures"], "--pictures"),
             (["-geometry", "10"], "'10'"),
             (["-geometry", "0x100+1+1"], "'0x100+1+1'"),
+            (["-geometry", "-100000000000+0"], "'-100000000000+0'"),
         ]
         for args, named in cases:
             with self.subTest(args=args):

@@ -31,6 +31,12 @@ TEST(XOptions, GeometryGivesTheSizeTheOffsetsOrBoth) {
         {"+5-20", {600, 400, 5, SCREEN_HEIGHT - 420}},
         {"1x1+1+1", {1, 1, 1, 1}},
         {"32767x32767", {32767, 32767, 0, 0}},
+        // X's positions are 16-bit: the largest offsets place, and a window
+        // whose far edge is that far off is put at the end of X's reach.
+        {"+32767+32767", {600, 400, 32767, 32767}},
+        {"-32767-32767", {600, 400, SCREEN_WIDTH - 32767 - 600, SCREEN_HEIGHT - 32767 - 400}},
+        {"32767x32767-32767-32767", {32767, 32767, -32768, -32768}},
+        {"+00000000000040+5", {600, 400, 40, 5}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.spec);
@@ -46,7 +52,10 @@ TEST(XOptions, GeometryGivesTheSizeTheOffsetsOrBoth) {
 
 TEST(XOptions, WhatIsNoGeometry) {
     for (const char* spec : {"", "big", "300", "300x", "x200", "+10", "300x200+10", "0x100",
-                             "100x0", "32768x10", "300x200+10+10junk", "300 x 200"}) {
+                             "100x0", "32768x10", "300x200+10+10junk", "300 x 200",
+                             // Beyond what X can place, or wrapped by the parse's int.
+                             "+32768+0", "+0-32768", "-100000000000+0", "+0+100000000000",
+                             "+4294967336+0", "4294967297x10"}) {
         EXPECT_FALSE(is_window_geometry(spec)) << "'" << spec << "'";
     }
 }
