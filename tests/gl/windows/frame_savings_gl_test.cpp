@@ -28,73 +28,11 @@
 #include "render/frame_savings.h"
 #include "sim/random.h"
 #include "tests/gl/windows/capture_seam.h"
+#include "tests/support/race_globals.h"
 #include "tests/support/race_reset.h"
 #include "tests/support/toggle_bits.h"
 
 namespace {
-
-// ---- The state a frame reads and writes -----------------------------------
-
-struct RaceState {
-    CarState car1, car2;
-    float theta1, rad_dist1, pos_y;
-    int rotation, left_limit, right_limit, crashed;
-    CrashDebris debris;
-    float spin_angle, primary_spin, alternate_spin;
-    float eye[3], center[3], up[3], driver_center[2];
-
-    static RaceState take() {
-        RaceState s;
-        std::memset(&s, 0, sizeof s);  // padding too, so the bytes compare
-        s.car1 = ::car1;
-        s.car2 = ::car2;
-        s.theta1 = ::theta1;
-        s.rad_dist1 = ::rad_dist1;
-        s.pos_y = ::pos_y;
-        s.rotation = ::rotation;
-        s.left_limit = ::left_limit;
-        s.right_limit = ::right_limit;
-        s.crashed = ::crashed;
-        s.debris = ::debris;
-        s.spin_angle = environment.spin_angle;
-        s.primary_spin = primary_model.wheel_spin;
-        s.alternate_spin = alternate_model.wheel_spin;
-        const float eye_now[3] = {eye_x, eye_y, eye_z};
-        const float center_now[3] = {center_x, center_y, center_z};
-        const float up_now[3] = {up_x, up_y, up_z};
-        std::memcpy(s.eye, eye_now, sizeof s.eye);
-        std::memcpy(s.center, center_now, sizeof s.center);
-        std::memcpy(s.up, up_now, sizeof s.up);
-        s.driver_center[0] = driver_center_x;
-        s.driver_center[1] = driver_center_z;
-        return s;
-    }
-
-    void put_back() const {
-        ::car1 = car1;
-        ::car2 = car2;
-        ::theta1 = theta1;
-        ::rad_dist1 = rad_dist1;
-        ::pos_y = pos_y;
-        ::rotation = rotation;
-        ::left_limit = left_limit;
-        ::right_limit = right_limit;
-        ::crashed = crashed;
-        ::debris = debris;
-        environment.spin_angle = spin_angle;
-        primary_model.wheel_spin = primary_spin;
-        alternate_model.wheel_spin = alternate_spin;
-        eye_x = eye[0], eye_y = eye[1], eye_z = eye[2];
-        center_x = center[0], center_y = center[1], center_z = center[2];
-        up_x = up[0], up_y = up[1], up_z = up[2];
-        driver_center_x = driver_center[0];
-        driver_center_z = driver_center[1];
-    }
-
-    bool operator==(const RaceState& other) const {
-        return std::memcmp(this, &other, sizeof *this) == 0;
-    }
-};
 
 // ---- Cameras ----------------------------------------------------------------
 
@@ -198,7 +136,10 @@ std::vector<unsigned char> window_from_x_server(int width, int height) {
     return bytes;
 }
 
+// Leaves frame_savings_on as it found it, so that the race's state after
+// the two frames compares whole.
 Picture draw_window(int window, int savings) {
+    const int savings_before = frame_savings_on;
     frame_savings_on = savings;
     Picture picture;
     display_and_read(window, [&] {
@@ -212,6 +153,7 @@ Picture draw_window(int window, int savings) {
     });
     glFinish();
     picture.shown = window_from_x_server(picture.width, picture.height);
+    frame_savings_on = savings_before;
     return picture;
 }
 
@@ -299,17 +241,17 @@ TEST_F(FrameSavingsGl, EveryFeatureSetAndCameraDrawsTheSamePicturesWithAndWithou
         }
         for (const Camera& camera : CAMERAS) {
             set_up(camera, set.bits);
-            const RaceState before = RaceState::take();
+            const RaceGlobals before = RaceGlobals::take();
             for (int window : windows) {
                 SCOPED_TRACE(testing::Message()
                              << set.name << "; " << camera.name << "; "
                              << (window == driver_window ? "Driver View" : "main window"));
                 before.put_back();
                 const Picture reference = draw_window(window, 0);
-                const RaceState after_reference = RaceState::take();
+                const RaceGlobals after_reference = RaceGlobals::take();
                 before.put_back();
                 const Picture fresh = draw_window(window, 1);
-                const RaceState after_fresh = RaceState::take();
+                const RaceGlobals after_fresh = RaceGlobals::take();
 
                 ASSERT_FALSE(reference.shown.empty());
                 EXPECT_EQ(difference(reference.back, fresh.back, reference.width, 4), "")
