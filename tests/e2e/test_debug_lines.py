@@ -1,12 +1,20 @@
-"""The per-tick and per-drawing debug lines: their grammar and order over a
-stretch of output, and the arithmetic that ties consecutive lines together."""
+"""The per-tick and per-drawing debug lines of a race file with a known seed
+and inputs (car2 speeds up, then a drag steers it off to the right): every
+line is the one the race's rules give; their grammar and order, the ranges
+of their values and the arithmetic that ties consecutive lines together."""
 
 import math
 import unittest
 
 import dravelle_e2e as e2e
+import race_files
+import race_model
 
-STRETCH_TICKS = 120
+SEED = 8
+STRETCH_TICKS = 160
+SPEED_KEYS = "aaa"
+DRAG_AT = 40
+DRAG = [310, 320, 330]  # each to the right of the last: 6 degrees right each
 # Values printed with two decimals; a difference of two of them is good to 0.01.
 TOLERANCE = 0.011
 
@@ -25,23 +33,32 @@ CURVE_CENTRE_Z = {2: -8.0, 5: 8.0}    # flag -> z of the curve's centre
 class DebugLinesTest(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
-        program = e2e.Dravelle()
-        try:
-            program.wait_windows()
-            start = program.enable_debug()
-            blocks = program.wait_ticks(STRETCH_TICKS, start, timeout=60)
-            # Every line of the stretch parsed into a block.
-            cls.lines = program.lines[start:blocks[-1].line]
-            cls.groups = e2e.group_ticks(blocks)
-        finally:
-            program.close()
+        race = (race_files.RaceFile(SEED, STRETCH_TICKS).menu(0, race_model.DEBUG_CHOICE)
+                .keys(0, SPEED_KEYS).drag(DRAG_AT, DRAG))
+        cls.worked_out = race_model.RaceModel(SEED).run(race)
+        cls.lines = race_files.Replay(race, cls.addClassCleanup).lines
+        blocks, _ = e2e.parse_blocks(cls.lines)
+        cls.groups = e2e.group_ticks(blocks)
+
+    def test_every_line_is_the_one_the_rules_give(self):
+        race_files.assert_same_lines(self.lines, self.worked_out)
 
     def test_every_line_belongs_to_a_block(self):
         blocks, end = e2e.parse_blocks(self.lines)
         self.assertEqual(end, len(self.lines))
         self.assertEqual(blocks[0].kind, "menu")
-        self.assertEqual([b.kind for b in blocks[1:] if b.kind not in ("tick", "place", "corners")],
-                         [])
+        self.assertEqual(sum(b.kind == "tick" for b in blocks), STRETCH_TICKS)
+        self.assertEqual([b.kind for b in blocks[1:]
+                          if b.kind not in ("tick", "place", "corners", "mouse")], [])
+
+    def test_each_drag_event_prints_its_x_and_the_new_angle(self):
+        mouse = [b for b in e2e.parse_blocks(self.lines)[0] if b.kind == "mouse"]
+        self.assertEqual([(b.x, b.angle) for b in mouse],
+                         [(x, -e2e.STEER_STEP * (i + 1)) for i, x in enumerate(DRAG)])
+        # Between the frames after tick DRAG_AT and the next tick.
+        ticks = [b for b in e2e.parse_blocks(self.lines)[0] if b.kind == "tick"]
+        self.assertTrue(ticks[DRAG_AT - 1].line < mouse[0].line and
+                        mouse[-1].line < ticks[DRAG_AT].line)
 
     def test_each_tick_is_followed_by_drawing(self):
         for g in self.groups:

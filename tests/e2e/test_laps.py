@@ -1,12 +1,19 @@
-"""car1 laps the oval on its own: the placement cases in their order, about
-190 ticks a lap, and the inner lane once it is alone."""
+"""car1 laps the oval on its own, in a race file of three laps: every debug
+line is the one the race's rules give for its seed; the placement cases come
+in their order, a lap takes about 190 ticks, and alone car1 keeps to the
+inner lane."""
 
 import unittest
 
 import dravelle_e2e as e2e
+import race_files
+import race_model
 
+SEED = 5
+# Three laps and the start of a fourth, at about 190 ticks a lap.
+RACE_TICKS = 640
+LAPS_TIMED = 3
 LAP_TICKS = (150, 240)
-LAPS_TIMED = 2
 INNER_OFFSET = 3.4
 
 
@@ -30,15 +37,16 @@ def laps_started_in(groups):
 class LapsTest(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
-        program = e2e.Dravelle()
-        try:
-            program.wait_windows()
-            start = program.enable_debug()
-            blocks = program.wait_blocks(lambda b: len(laps_started_in(e2e.group_ticks(b))) > LAPS_TIMED, start,
-                                         timeout=90, what="%d laps" % LAPS_TIMED)
-            cls.groups = e2e.group_ticks(blocks)
-        finally:
-            program.close()
+        race = race_files.RaceFile(SEED, RACE_TICKS).menu(0, race_model.DEBUG_CHOICE)
+        cls.worked_out = race_model.RaceModel(SEED).run(race)
+        cls.lines = race_files.Replay(race, cls.addClassCleanup).lines
+        blocks, cls.parsed_to = e2e.parse_blocks(cls.lines)
+        cls.groups = e2e.group_ticks(blocks)
+
+    def test_every_line_is_the_one_the_rules_give(self):
+        race_files.assert_same_lines(self.lines, self.worked_out)
+        self.assertEqual(self.parsed_to, len(self.lines))
+        self.assertEqual(len(self.groups), RACE_TICKS - 1)
 
     def test_flags_follow_the_lap_order(self):
         flags = [flag for _, flag in flag_changes(self.groups)]
