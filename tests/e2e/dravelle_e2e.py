@@ -196,6 +196,20 @@ def capture(window_id):
     return Image.open(io.BytesIO(png)).convert("RGB")
 
 
+def steady_capture(window_id, timeout=DEFAULT_TIMEOUT):
+    """The window as the X server shows it once two captures in a row agree:
+    for a window that has stopped changing (a stopped replay, a menu), its
+    picture once every frame sent has arrived."""
+    last = [None]
+
+    def settled():
+        image = capture(window_id)
+        same = last[0] is not None and image.tobytes() == last[0].tobytes()
+        last[0] = image
+        return image if same else None
+    return wait_until(settled, timeout, "a steady picture")
+
+
 @contextlib.contextmanager
 def tiny_file_system(folder, size, read_only=False):
     """A tmpfs of `size` mounted on `folder` (read-only if asked), or None

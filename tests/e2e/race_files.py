@@ -106,16 +106,3 @@ def assert_same_lines(got, want, what="the debug lines"):
     diff = list(difflib.unified_diff(want, got, "worked out", "printed", n=6, lineterm=""))
     raise AssertionError("%s differ (%d printed, %d worked out):\n%s" %
                          (what, len(got), len(want), "\n".join(diff[:60])))
-
-
-def steady_capture(window):
-    """The window as the X server shows it once two captures in a row agree:
-    a stopped replay keeps showing its last tick."""
-    last = [None]
-
-    def settled():
-        image = e2e.capture(window)
-        same = last[0] is not None and image.tobytes() == last[0].tobytes()
-        last[0] = image
-        return image if same else None
-    return e2e.wait_until(settled, REPLAY_TIMEOUT, "a steady picture")

@@ -213,7 +213,7 @@ class CrashTest(unittest.TestCase):
                                            zip((1, 1, 0.5), race_model.SPARK_FADE)]))
 
         replay, _ = self.replay(race)
-        image = race_files.steady_capture(replay.program.main_window)
+        image = e2e.steady_capture(replay.program.main_window)
         self.assertEqual(image.size, (WIDTH, HEIGHT))
         pixels = image.load()
 

@@ -1,11 +1,17 @@
 """The pop-up menu: its fourteen entries in order, each chosen by a click,
 observed through the debug lines and the exit status; the first pop-up as
-the X server shows it; Esc while the menu is up."""
+the X server shows it; Esc while the menu is up. What each menu value does
+to the debug lines, tick by tick, from a race file.
 
-import time
+An entry that prints nothing is checked against the next line that some
+later input prints: the demo takes its inputs in order, so nothing may come
+in between."""
+
 import unittest
 
 import dravelle_e2e as e2e
+import race_files
+import race_model
 
 # Entry position -> the line it prints while debug mode is on (None: nothing).
 TOGGLE_LINES = [
@@ -21,9 +27,6 @@ TOGGLE_LINES = [
     (e2e.MENU_INFO, "PROGRAM_CHOICE"),
     (e2e.MENU_SEPARATOR_2, None),
 ]
-
-# How long an entry that prints nothing is watched for a stray menu line.
-SILENCE = 0.4
 
 # A pixel darker than this in every channel is a label's ink (the labels are
 # black on light grey).
@@ -79,9 +82,8 @@ class MenuTest(unittest.TestCase):
         program = self.program
         x, y, width, height = program.open_menu()
         menu = e2e.search_visible("^%s$" % e2e.MENU_NAME)[0]
-        # Let the pop-up's first frame reach the screen before capturing it.
-        time.sleep(0.3)
-        image = e2e.capture(menu)
+        # The pop-up's first picture, once all of it has reached the screen.
+        image = e2e.steady_capture(menu)
         self.assertEqual(image.size, (width, height))
 
         # The background reaches the bottom: no strip the picture left black.
@@ -113,6 +115,7 @@ class MenuTest(unittest.TestCase):
 
     def test_escape_closes_the_menu_and_nothing_else(self):
         program = self.program
+        program.enable_debug()
         cases = [
             # which window has the keyboard when Esc is pressed
             "main window",
@@ -125,8 +128,8 @@ class MenuTest(unittest.TestCase):
                 program.keys("Escape", window=menu if focus == "menu" else None)
                 e2e.wait_until(lambda: not e2e.search_visible("^%s$" % e2e.MENU_NAME),
                                e2e.DEFAULT_TIMEOUT, "the menu to close")
-                time.sleep(SILENCE)
-                self.assertTrue(program.running(), "Esc in the menu ended the demo")
+                # The race goes on after the Esc (the wait fails if the demo ends).
+                program.wait_ticks(2, program.mark())
         # With the menu closed, Esc quits as before.
         program.keys("Escape")
         self.assertEqual(program.wait_exit(), 0)
@@ -134,63 +137,105 @@ class MenuTest(unittest.TestCase):
     def test_entries_in_order(self):
         program = self.program
 
-        # Debug mode off: a toggle prints nothing at all.
+        # Debug mode off: a toggle prints nothing at all, so the first line
+        # is that of Toggle Debug Mode, which prints whatever the mode.
         program.choose(e2e.MENU_FOG)
-        time.sleep(SILENCE)
         program.choose(e2e.MENU_FOG)
-        time.sleep(SILENCE)
-        self.assertEqual(program.mark(), 0, "nothing is printed while debug mode is off")
+        debug_line = program.enable_debug()
+        self.assertEqual(debug_line, 0, "printed while debug mode was off: %r" %
+                         program.lines[:debug_line])
 
         # Debug mode on: its line, then the per-tick lines.
-        debug_line = program.enable_debug()
         self.assertEqual(program.lines[debug_line:debug_line + 2], ["DEBUG_CHOICE", ""])
         program.wait_ticks(2, debug_line)
         self.assertEqual(self.pos_y_after(debug_line), 0.10)
 
+        # Each entry's line; an entry without one shows nothing before the
+        # line of the next entry that has one.
+        start = program.mark()
         for entry, line in TOGGLE_LINES:
             with self.subTest(entry=entry):
-                start = program.mark()
                 program.choose(entry)
                 if line is None:
-                    time.sleep(SILENCE)
-                    self.assertEqual(self.menu_lines(start), [])
-                else:
-                    program.wait_line("^%s$" % line, start)
-                    self.assertEqual(self.menu_lines(start), [line])
+                    continue
+                program.wait_line("^%s$" % line, start)
+                self.assertEqual(self.menu_lines(start), [line])
+                start = program.mark()
                 if entry == e2e.MENU_CARS:
                     # The alternate model rides lower.
-                    self.assertEqual(self.pos_y_after(program.mark()), 0.05)
+                    self.assertEqual(self.pos_y_after(start), 0.05)
         program.wait_ticks(2, program.mark())
         self.assertTrue(program.running())
 
-        # Turn off All Features!: no line, and the per-tick lines stop.
-        start = program.mark()
+        # Turn off All Features! prints nothing and turns debug mode off with
+        # the rest: Toggle Debug Mode then turns it on again (that the
+        # per-tick lines stop at once is the race file's case below).
         program.choose(e2e.MENU_ALL_OFF)
-        stop = program.wait_quiet()
-        self.assertEqual(self.menu_lines(start), [])
-        time.sleep(SILENCE)
-        self.assertEqual(program.mark(), stop, "debug lines go on after Turn off All Features!")
-
-        # Debug mode once more: the car model survived Turn off All Features!,
-        # and Toggle Cars brings the primary model back with pos_y 0.1.
-        start = program.enable_debug()
-        self.assertEqual(self.pos_y_after(start), 0.05)
+        after_all_off = program.enable_debug()
+        self.assertEqual(self.menu_lines(start), ["DEBUG_CHOICE"])
+        program.wait_ticks(2, after_all_off)
+        # The car model survived Turn off All Features!, and Toggle Cars
+        # brings the primary model back with pos_y 0.1.
+        self.assertEqual(self.pos_y_after(after_all_off), 0.05)
         start = program.mark()
         program.choose(e2e.MENU_CARS)
         program.wait_line("^CAR_CHOICE$", start)
         self.assertEqual(self.pos_y_after(program.mark()), 0.10)
 
-        # Toggle Debug Mode again: its line is printed when it goes off too.
+        # Toggle Debug Mode again: its line is printed when it goes off too,
+        # and nothing after it until it goes on once more.
         start = program.mark()
         program.choose(e2e.MENU_DEBUG)
-        program.wait_line("^DEBUG_CHOICE$", start)
-        stop = program.wait_quiet()
-        time.sleep(SILENCE)
-        self.assertEqual(program.mark(), stop)
+        off = program.wait_line("^DEBUG_CHOICE$", start)
+        program.choose(e2e.MENU_DEBUG)
+        on = program.wait_line("^DEBUG_CHOICE$", off + 1)
+        self.assertEqual(program.lines[off:on + 1], ["DEBUG_CHOICE", "", "DEBUG_CHOICE"])
 
         # Exit Program.
         program.choose(e2e.MENU_EXIT)
         self.assertEqual(program.wait_exit(), 0)
+
+
+class MenuValuesInARaceTest(unittest.TestCase):
+    """Each menu value at a known tick of a race file: the debug lines are
+    the ones the race's rules give, tick for tick."""
+
+    SEED = 13
+    # tick, menu values
+    CHOICES = [
+        (0, [8, 8, 0, 3]),   # debug mode off: fog twice, a separator, a texture
+        (3, [6]),            # debug mode on
+        (6, [9, 10]),        # reflections and shadows: car1 placed in each pass
+        (9, [9, 10, 0]),     # and off again; a separator prints nothing
+        (11, [11]),          # the alternate model rides at 0.05
+        (14, [12]),          # Turn off All Features!: no line, and no tick lines
+        (20, [6]),           # debug mode on again, the model unchanged
+        (23, [11]),          # the primary model, 0.1
+        (26, [6]),           # debug mode off: its line, then nothing
+    ]
+    LAST_TICK = 30
+
+    def test_menu_values_through_a_race(self):
+        race = race_files.RaceFile(self.SEED, self.LAST_TICK)
+        for tick, values in self.CHOICES:
+            race.menu(tick, *values)
+        want = race_model.RaceModel(self.SEED).run(race)
+        lines = race_files.Replay(race, self.addCleanup).lines
+        race_files.assert_same_lines(lines, want)
+
+        # What the rules give, spelt out: the menu lines in order; the ticks
+        # printed are those after debug mode went on and before Turn off All
+        # Features!, and after it went on again before it went off.
+        blocks, end = e2e.parse_blocks(lines)
+        self.assertEqual(end, len(lines))
+        self.assertEqual([b.name for b in blocks if b.kind == "menu"],
+                         ["DEBUG_CHOICE", "REFLECT_CHOICE", "SHADOW_CHOICE", "REFLECT_CHOICE",
+                          "SHADOW_CHOICE", "CAR_CHOICE", "DEBUG_CHOICE", "CAR_CHOICE",
+                          "DEBUG_CHOICE"])
+        self.assertEqual(sum(b.kind == "tick" for b in blocks), (14 - 3) + (26 - 20))
+        self.assertEqual(lines[-2:], ["DEBUG_CHOICE", ""])
+        heights = {b.y for b in blocks if b.kind == "place"}
+        self.assertEqual(heights, {0.10, 0.05})
 
 
 if __name__ == "__main__":
