@@ -196,7 +196,11 @@ def capture(window_id):
     return Image.open(io.BytesIO(png)).convert("RGB")
 
 
-def steady_capture(window_id, timeout=DEFAULT_TIMEOUT):
+# A guard against a hang: each capture is two processes, slow on a busy machine.
+STEADY_TIMEOUT = 60.0
+
+
+def steady_capture(window_id, timeout=STEADY_TIMEOUT):
     """The window as the X server shows it once two captures in a row agree:
     for a window that has stopped changing (a stopped replay, a menu), its
     picture once every frame sent has arrived."""
@@ -588,15 +592,6 @@ class Dravelle:
             reset = next((i for i, b in enumerate(places) if (b.x, b.rad) == (4.0, 4.0)), None)
             return reset is not None and any(b.flag == 1 and b.z < z for b in places[reset:])
         self.wait_blocks(ahead, start, timeout, "car1 to leave the start")
-
-    def tick_rate(self, seconds=0.3):
-        """Ticks per second printed over a short stretch (debug mode on)."""
-        before = self.read()
-        t0 = time.monotonic()
-        time.sleep(seconds)
-        self.read()
-        ticks = sum(b.kind == "tick" for b in self.blocks_from(before))
-        return ticks / (time.monotonic() - t0)
 
     # -- input -------------------------------------------------------------
 

@@ -48,6 +48,12 @@ class RaceFile:
             self._add(tick, "motion", x)
         return self
 
+    def special(self, tick, *codes):
+        """GLUT special keys (F1 1 to F12 12, the arrows 100 to 103, ...)."""
+        for code in codes:
+            self._add(tick, "special", code)
+        return self
+
     def menu(self, tick, *values):
         for value in values:
             self._add(tick, "menu", value)

@@ -146,6 +146,9 @@ class RaceModel:
         elif key in "rR":
             self.reset()
 
+    def special(self, code):
+        """The special keys move cameras only."""
+
     def motion(self, x):
         car2 = self.car2
         if car2.speed > 0:

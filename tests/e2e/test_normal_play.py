@@ -1,73 +1,53 @@
-"""A crash in normal play: debug mode stays off until car2 has been hit, so
-nothing but the frames themselves keeps car2's footprint up to date.
+"""A crash in normal play, from a race file: debug mode stays off until car2
+has been hit, so nothing but the frames themselves keeps car2's footprint up
+to date.
 
-Right after R both cars stand side by side on the grid. One burst of input
-sets car2 moving and turns it 12 degrees to the right, which swings its rear
-left corner to 0.40 from car1's centre across, inside car1's box (0.45),
-while car1 is still level with it: the next collision test finds contact.
-Only then is debug mode switched on, to see car2 standing where it was hit,
-with A pressed again."""
+At the start both cars stand side by side on the grid. Before the first tick
+car2 is set moving and turned 12 degrees to the right by two motion events
+(the first compares with last_mouse_x 0), which swings its rear left corner
+to 0.40 from car1's centre across, inside car1's box (0.45), while car1 is
+still level with it: the first tick's collision test finds contact, before
+car2 has moved. Only once car1 is far away is debug mode switched on, to see
+car2 standing where it was hit, with A pressed again."""
 
-import time
 import unittest
 
 import dravelle_e2e as e2e
+import race_files
+import race_model
 
-ATTEMPTS = 5
-SETTLE_TICKS = 3
-WATCH_TICKS = 8
-GRID_TOLERANCE = 0.2  # car2 moves 0.03 a tick until the crash
-CAR1_GONE = 1.0  # seconds
+SEED = 17
+TURN_RIGHT_12 = [11, 12]
+DEBUG_AT = 40
+WATCH_TICKS = 12
 
 
 class NormalPlayTest(unittest.TestCase):
-    def setUp(self):
-        self.program = e2e.start_program(self)
-
-    def burst(self):
-        """R, A and two steps of steering to the right in one go: the first
-        motion event after R compares with last_mouse_x 0."""
-        window = self.program.main_window
-        e2e.xdotool("windowfocus", "--sync", window, "key", "--delay", "0", "r", "a",
-                    "mousemove", "--window", window, 10, 200, "mousedown", 1,
-                    "mousemove", "--window", window, 11, 200,
-                    "mousemove", "--window", window, 12, 200, "mouseup", 1)
-
-    def car2_after(self, start):
-        """car2's centres over a few ticks from `start`, skipping the first."""
-        groups = e2e.group_ticks(self.program.wait_ticks(SETTLE_TICKS + WATCH_TICKS, start,
-                                                         timeout=30))
-        return e2e.car2_centres(groups[SETTLE_TICKS:])
-
     def test_car2_turned_beside_car1_is_hit_with_debug_mode_off(self):
-        program = self.program
-        for _ in range(ATTEMPTS):
-            self.burst()
-            # Long enough for car1 to be far away whatever the pace of ticks:
-            # switching debug mode on while it is still near would let the
-            # debug frames keep the footprint instead.
-            time.sleep(CAR1_GONE)
-            start = program.enable_debug()
-            program.keys("a")
-            centres = self.car2_after(start)
-            moving = len(set(centres)) > 1
-            if not moving:
-                x, z = centres[-1]
-                self.assertAlmostEqual(x, e2e.centre(e2e.CAR2_START_CORNERS_X),
-                                       delta=GRID_TOLERANCE)
-                self.assertAlmostEqual(z, 0, delta=GRID_TOLERANCE)
-                # Its footprint still turned 12 degrees to the right.
-                corners = program.latest_corners(program.mark())
-                self.assertLess(corners.c2x[2], x - 0.55)
-                return
-            # Too late for car1 this time: back to the grid, with debug mode
-            # off again before the next try.
-            mark = program.mark()
-            program.keys("r")
-            program.wait_ticks(SETTLE_TICKS, mark)
-            program.choose(e2e.MENU_DEBUG)
-            program.wait_quiet()
-        self.fail("car2 was never hit in %d tries; it kept moving: %s" % (ATTEMPTS, centres))
+        race = (race_files.RaceFile(SEED, DEBUG_AT + WATCH_TICKS).keys(0, "a")
+                .drag(0, TURN_RIGHT_12).menu(DEBUG_AT, race_model.DEBUG_CHOICE)
+                .keys(DEBUG_AT, "a"))
+        model = race_model.RaceModel(SEED)
+        want = model.run(race)
+        # The design: the crash comes in the first tick, unseen.
+        self.assertEqual(model.collisions, [(1, 3)])
+        lines = race_files.Replay(race, self.addCleanup).lines
+        race_files.assert_same_lines(lines, want)
+
+        # Nothing before debug mode went on; then car2 stands on the grid
+        # with A pressed, its footprint still turned 12 degrees to the right.
+        self.assertEqual(lines[:2], ["DEBUG_CHOICE", ""])
+        blocks, end = e2e.parse_blocks(lines)
+        self.assertEqual(end, len(lines))
+        self.assertEqual([b for b in blocks if b.kind == "tick" and b.collision], [])
+        corners = [b for b in blocks if b.kind == "corners"]
+        self.assertEqual(len(corners), 2 * (WATCH_TICKS + 1))
+        for c in corners:
+            self.assertEqual((c.c2x, c.c2z), (corners[0].c2x, corners[0].c2z))
+        x, z = e2e.centre(corners[0].c2x), e2e.centre(corners[0].c2z)
+        self.assertAlmostEqual(x, 5.0, delta=0.005)
+        self.assertAlmostEqual(z, 0.0, delta=0.005)
+        self.assertLess(corners[0].c2x[2], x - 0.55)
 
 
 if __name__ == "__main__":

@@ -7,16 +7,21 @@ The expected colours are worked out by hand: the light shines from
 material colour from it and one facing away none, and GL's initial global
 ambient light adds a fifth of the material colour to every face; the track is
 (0.5, 0.5, 0.5) at alpha 0.5 over what lies below it; a shadow is black at
-alpha 0.8 and leaves a fifth of what it covers."""
+alpha 0.8 and leaves a fifth of what it covers.
+
+Each scene is a race file replayed to a known tick, where it stops: the
+windows keep showing that tick, with car1 and car2 where the race puts
+them."""
 
 import math
 import os
-import time
 import unittest
 
 from PIL import Image
 
 import dravelle_e2e as e2e
+import race_files
+import race_model
 
 AMBIENT = 0.2
 LIT_UP = AMBIENT + 15 / math.sqrt(275)
@@ -90,6 +95,16 @@ ZERO_ROWS = [0x0FF0, 0x0C30, 0x0C30, 0x0C30, 0x0C30, 0x0FF0]  # bottom first
 # 8 units deep (nearer, it would rightly cover them).
 READOUT_PARK_Z = (-19.8, -17.5)
 
+SEED = 23
+# The scenes are looked at after this tick: car1 has just left the grid and
+# stands clear of every point looked at.
+STILL_TICK = 2
+PROGRAM_CHOICE, SHADOW_CHOICE, REFLECT_CHOICE = 4, 10, 9
+GLUT_KEY_F4, GLUT_KEY_DOWN = 4, 103
+# car2 at two speed steps (0.06 a tick) down the start straight for this many
+# ticks, then stopped by two Z presses (back to exactly 0).
+READOUT_DRIVE_TICKS = 310
+
 
 def sub(a, b):
     return [x - y for x, y in zip(a, b)]
@@ -138,25 +153,19 @@ def sgi_picture(path):
 
 
 class WindowPixelsTest(unittest.TestCase):
-    def setUp(self):
-        self.program = e2e.start_program(self)
-        # A frame or two before anything is looked at.
-        time.sleep(0.5)
+    def still(self, race):
+        """The demo replaying `race` to its end, where it stands still."""
+        return race_files.Replay(race, self.addCleanup).program
 
-    def assert_points(self, window, size, camera, points, captures=3):
-        """Each point shows its colour in at least one of a few frames: car1
-        laps the track and may stand over any track point for a moment."""
-        images = []
-        for _ in range(captures):
-            images.append(e2e.capture(window))
-            time.sleep(0.15)
+    def assert_points(self, window, size, camera, points):
+        """Each point shows its colour in the window as it stands."""
+        image = e2e.steady_capture(window)
         for what, point, want in points:
             with self.subTest(point=what):
                 column, row = image_pixel(point, camera, size)
-                seen = [image.getpixel((column, row)) for image in images]
-                self.assertTrue(any(near(got, want) for got in seen),
-                                "%s at pixel (%d, %d): saw %s, want %s" %
-                                (what, column, row, seen, want))
+                got = image.getpixel((column, row))
+                self.assertTrue(near(got, want), "%s at pixel (%d, %d): saw %s, want %s" %
+                                (what, column, row, got, want))
 
     def assert_readout_zeros(self, image, behind):
         """The three digits read 000: their lit pixels yellow, the others
@@ -177,74 +186,57 @@ class WindowPixelsTest(unittest.TestCase):
                                   (k, col, row, got, want))
 
     def test_information_picture_fills_the_main_window_pixel_for_pixel(self):
-        program = self.program
+        program = self.still(race_files.RaceFile(SEED, STILL_TICK).menu(0, PROGRAM_CHOICE))
         picture = sgi_picture(os.path.join(e2e.PICTURES, "info.rgb"))
-        program.choose(e2e.MENU_INFO)
         # The picture sits at the lower-left corner, clipped by the window.
         width, height = MAIN_SIZE
         pw, ph = picture.size
         rows = range(max(0, ph - height), ph)
         columns = range(min(pw, width))
-
-        def matches():
-            shown = e2e.capture(program.main_window)
-            return sum(shown.getpixel((x, height - ph + r)) == picture.getpixel((x, r))
-                       for r in rows for x in columns), shown
-
-        # Wait for the first frame with the picture, then judge a later one.
-        e2e.wait_until(lambda: matches()[0] > len(rows) * len(columns) // 10,
-                       e2e.DEFAULT_TIMEOUT, "the information picture")
-        time.sleep(0.3)
-        same, shown = matches()
+        shown = e2e.steady_capture(program.main_window)
+        same = sum(shown.getpixel((x, height - ph + r)) == picture.getpixel((x, r))
+                   for r in rows for x in columns)
         self.assertEqual(same, len(rows) * len(columns),
                          "%.1f %% of the picture's pixels shown as in info.rgb" %
                          (100.0 * same / (len(rows) * len(columns))))
 
         # The driver window goes on showing the scene.
-        self.assert_readout_zeros(e2e.capture(program.driver_window), BLACK)
+        self.assert_readout_zeros(e2e.steady_capture(program.driver_window), BLACK)
 
     def test_scene_points_in_both_windows(self):
-        program = self.program
-        # Before the shadows: grass where the banner's shadow will fall.
-        self.assert_points(program.main_window, MAIN_SIZE, TOP_VIEW,
+        # Without the shadows: grass where the banner's shadow will fall.
+        plain = self.still(race_files.RaceFile(SEED, STILL_TICK))
+        self.assert_points(plain.main_window, MAIN_SIZE, TOP_VIEW,
                            [("grass, later in shadow", BANNER_SHADOW_POINT, GRASS)])
+        plain.close()
 
-        program.choose(e2e.MENU_SHADOWS)
-        program.choose(e2e.MENU_REFLECTIONS)
-        time.sleep(0.3)
+        shadows = race_files.RaceFile(SEED, STILL_TICK).menu(0, SHADOW_CHOICE, REFLECT_CHOICE)
+        program = self.still(shadows)
         self.assert_points(program.main_window, MAIN_SIZE, TOP_VIEW, MAIN_TOP_POINTS)
         self.assert_points(program.driver_window, DRIVER_SIZE, DRIVER_AHEAD_AT_START,
                            DRIVER_POINTS)
+        program.close()
 
-        program.keys("F4")
-        time.sleep(0.3)
+        program = self.still(shadows.special(0, GLUT_KEY_F4))
         self.assert_points(program.main_window, MAIN_SIZE, F4_VIEW, MAIN_F4_POINTS)
 
     def test_readout_digits_stand_in_front_of_a_far_wall(self):
-        program = self.program
         # At the start only the black sky lies behind the digits.
-        self.assert_readout_zeros(e2e.capture(program.driver_window), BLACK)
+        program = self.still(race_files.RaceFile(SEED, STILL_TICK))
+        self.assert_readout_zeros(e2e.steady_capture(program.driver_window), BLACK)
+        program.close()
 
         # Drive car2 straight down the start straight, stop it, look back.
-        start = program.enable_debug()
-        program.keys("a", "a")
-
-        def car2_z():
-            program.read()
-            corners = [b for b in program.blocks_from(start) if b.kind == "corners"]
-            return e2e.centre(corners[-1].c2z) if corners else 0.0
-
-        e2e.wait_until(lambda: car2_z() < READOUT_PARK_Z[1] - 0.3, 60, "car2 down the straight")
-        program.keys("z", "z")
-        time.sleep(0.3)
-        z = car2_z()
-        time.sleep(0.3)
-        self.assertEqual(car2_z(), z, "car2 still moving")
-        self.assertTrue(READOUT_PARK_Z[0] <= z <= READOUT_PARK_Z[1], "car2 stopped at z %.2f" % z)
-        program.keys("Down")
-        time.sleep(0.3)
+        race = (race_files.RaceFile(SEED, READOUT_DRIVE_TICKS + STILL_TICK).keys(0, "aa")
+                .keys(READOUT_DRIVE_TICKS, "zz").special(READOUT_DRIVE_TICKS, GLUT_KEY_DOWN))
+        model = race_model.RaceModel(SEED)
+        model.run(race)
+        self.assertEqual((model.car2.pos_x, model.car2.speed), (5, 0))
+        self.assertTrue(READOUT_PARK_Z[0] <= model.car2.pos_z <= READOUT_PARK_Z[1],
+                        "car2 stopped at z %.2f" % model.car2.pos_z)
+        program = self.still(race)
         # The wall faces -z, away from the light.
-        self.assert_readout_zeros(e2e.capture(program.driver_window), WALL_IN_SHADE)
+        self.assert_readout_zeros(e2e.steady_capture(program.driver_window), WALL_IN_SHADE)
 
 
 if __name__ == "__main__":
