@@ -265,8 +265,10 @@
         error.name + ')');
       return;
     }
+    // The file holds its seed: a --seed beside it would be refused.
     const next = new URLSearchParams(query);
     next.delete('race');
+    next.delete('seed');
     next.set('replay', '1');
     location.search = next.toString();
   }

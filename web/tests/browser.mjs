@@ -1,6 +1,6 @@
 // A small DevTools-protocol driver for headless Chromium: starts the browser
 // with software WebGL, serves the built site on 127.0.0.1, and gives tests a
-// page to load, type into, click, drag, read and capture.
+// page to load, type into, click, drag, touch, read and capture.
 import { spawn } from 'node:child_process';
 import { createRequire } from 'node:module';
 import { mkdtempSync, readFileSync, rmSync, existsSync } from 'node:fs';
@@ -213,6 +213,17 @@ export class Page {
   async mouse(type, x, y, button = 'left', buttons = 1) {
     await this.send('Input.dispatchMouseEvent',
       { type, x, y, button, buttons: type === 'mouseReleased' ? 0 : buttons, clickCount: 1 });
+  }
+
+  // One finger: `points` are [x, y] pairs, none for touchEnd. The page is a
+  // touch screen from the first touch on.
+  async touch(type, points = []) {
+    if (!this.touchScreen) {
+      await this.send('Emulation.setTouchEmulationEnabled', { enabled: true, maxTouchPoints: 1 });
+      this.touchScreen = true;
+    }
+    await this.send('Input.dispatchTouchEvent',
+      { type, touchPoints: points.map(([x, y]) => ({ x, y })) });
   }
 
   async close() {

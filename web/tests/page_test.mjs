@@ -216,6 +216,16 @@ describe('input as on the desktop', () => {
     await new Promise((resolve) => setTimeout(resolve, 500));
     assert.equal(await page.eval('dravelle.shown.frames'), framesAtEsc, 'no frame after Esc');
 
+    // Every line printed is in the browser's console, and the latest ones in
+    // the panel under the canvases, up to the last before Esc.
+    const printed = await page.eval('dravelle.output');
+    assert.ok(printed.length > 500, `${printed.length} lines printed`);
+    const logged = page.console.filter((m) => m.type === 'log').map((m) => m.text).join('\n');
+    assert.equal(logged, printed.join('\n'));
+    const panel = (await page.eval("document.getElementById('debug-lines').textContent")).split('\n');
+    assert.ok(panel.length >= 100, `${panel.length} lines in the panel`);
+    assert.deepEqual(panel, printed.slice(-panel.length));
+
     const recording = await page.eval("FS.readFile('/dravelle-race.txt', { encoding: 'utf8' })");
     for (const line of [/^\d+ menu 6$/m, /^\d+ key 97$/m, /^\d+ special 5$/m, /^\d+ special 12$/m, /^\d+ motion 380 200$/m, /^\d+ menu 4$/m,
       /^\d+ menu 11$/m, /^\d+ menu 12$/m, /^\d+ key 27$/m]) {
@@ -230,15 +240,110 @@ describe('input as on the desktop', () => {
     assert.equal(desktop.text, output);
   });
 
+  test('on a touch screen a long press opens the menu, a short tap does not, and a drag steers', async () => {
+    const page = await openPage('seed=24');
+    await framesLater(page, 2);
+    const main = await canvasOrigin(page, 'Dravelle Simulation');
+    const at = (x, y) => [[main.x + x, main.y + y]];
+    const wait = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+
+    // A tap is no press: the menu stays shut well past a long press's time.
+    await page.touch('touchStart', at(300, 200));
+    await page.touch('touchEnd');
+    await wait(1200);
+    assert.ok(!(await page.eval('dravelle.menuOpen()')), 'a short tap opens no menu');
+
+    // A finger held still: not at once, but within a second, the menu opens
+    // where the finger is, and stays open when it lifts.
+    await page.touch('touchStart', at(200, 150));
+    await wait(150);
+    assert.ok(!(await page.eval('dravelle.menuOpen()')), 'a press of 150 ms is not yet long');
+    await page.waitFor('dravelle.menuOpen()', 1500, 'the menu on a long press');
+    await page.touch('touchEnd');
+    await wait(100);
+    assert.ok(await page.eval('dravelle.menuOpen()'), 'lifting the finger keeps the menu');
+    const menuAt = await page.eval("(() => { const r = document.getElementById('menu').getBoundingClientRect(); return [r.left, r.top]; })()");
+    assert.deepEqual(menuAt, at(200, 150)[0]);
+    assert.deepEqual(await page.eval("[...document.querySelectorAll('#menu button')].map((e) => e.textContent)"),
+      MENU_LABELS);
+
+    // A tap on an entry chooses it.
+    const entry = await page.eval(`(() => {
+      const item = [...document.querySelectorAll('#menu button')].find((e) => e.textContent === 'Toggle Debug Mode');
+      const r = item.getBoundingClientRect();
+      return [r.left + r.width / 2, r.top + r.height / 2];
+    })()`);
+    await page.touch('touchStart', [entry]);
+    await page.touch('touchEnd');
+    await page.waitFor("dravelle.output.includes('DEBUG_CHOICE')", 20000, 'DEBUG_CHOICE');
+    assert.ok(!(await page.eval('dravelle.menuOpen()')), 'choosing closes the menu');
+
+    // A drag steers the moving car as the mouse does; the first few pixels of
+    // a finger's wander are still a press, not a drag.
+    for (let i = 0; i < 3; ++i) await page.key('a', 'KeyA', 65, 'a');
+    await framesLater(page, 2);
+    await page.touch('touchStart', at(300, 200));
+    for (const x of [304, 340, 380]) await page.touch('touchMove', at(x, 200));
+    await page.touch('touchEnd');
+    await page.waitFor("dravelle.output.includes('x value = 380')", 20000, 'the drag');
+    const lines = await page.eval("dravelle.output.filter((l) => /^(x value|car2.turn_angle) = /.test(l))");
+    // To the right, 6 degrees a motion event.
+    assert.deepEqual(lines, ['x value = 340', 'car2.turn_angle = -6.00', 'x value = 380',
+      'car2.turn_angle = -12.00']);
+    await wait(1200);
+    assert.ok(!(await page.eval('dravelle.menuOpen()')), 'a drag is no long press');
+    const recording = await page.eval("FS.readFile('/dravelle-race.txt', { encoding: 'utf8' })");
+    assert.match(recording, /^\d+ motion 380 200$/m);
+    await page.close();
+  });
+
+  // A race that runs on from its start: shown, no stop, nothing refused, and
+  // a recording of its own that holds none of the race before.
+  async function newRace(page, search) {
+    await page.waitFor("document.getElementById('status') && document.getElementById('status').hidden && window.dravelle && dravelle.shown.frames > 30",
+      20000, 'a new race');
+    assert.equal(await page.eval('location.search'), search);
+    assert.equal(await page.eval('Module._dv_page_loop_running()'), 1);
+    assert.deepEqual(await page.eval('dravelle.errors'), []);
+    const recording = await page.eval("FS.readFile('/dravelle-race.txt', { encoding: 'utf8' })");
+    assert.doesNotMatch(recording, / (key|menu) /);
+  }
+
   test('Exit Program stops the race and offers to start again', async () => {
     const page = await openPage('seed=22');
     await framesLater(page, 2);
+    await page.key('a', 'KeyA', 65, 'a');
     await chooseFromMenu(page, 'Exit Program');
     await page.waitFor("!document.getElementById('status').hidden", 10000, 'the stopped race');
     assert.equal(await page.eval('Module._dv_page_loop_running()'), 0);
     await page.eval("document.getElementById('restart').click()");
-    await page.waitFor("document.getElementById('status') && document.getElementById('status').hidden && window.dravelle && dravelle.shown.frames > 2",
-      20000, 'a new race');
+    await newRace(page, '?seed=22');
+    await page.close();
+  });
+
+  test('a dropped race file replays from the start, and starting again after it is a live race', async () => {
+    const page = await openPage('seed=25');
+    await framesLater(page, 2);
+    // The replay stops at tick 12, where its recording quit; Esc quits.
+    const text = ['dravelle-replay 1', 'seed 7', '3 key 97', '12 menu 5', ''].join('\n');
+    await page.eval(`(() => {
+      const data = new DataTransfer();
+      data.items.add(new File([${JSON.stringify(text)}], 'quits.txt'));
+      document.dispatchEvent(new DragEvent('drop', { dataTransfer: data, bubbles: true, cancelable: true }));
+    })()`);
+    await page.waitFor("location.search.includes('replay') && window.dravelle && dravelle.errors.some((l) => /^dravelle: the replay 'quits.txt' ended after tick 12, /.test(l))",
+      20000, 'the replay to stop');
+    await page.key('Escape', 'Escape', 27);
+    await page.waitFor("!document.getElementById('status').hidden", 10000, 'the stopped race');
+    assert.match(await page.eval("document.getElementById('status-text').textContent"),
+      /^The race has stopped \(Esc or Exit Program\)/);
+    const replayed = await page.eval("FS.readFile('/dravelle-race.txt', { encoding: 'utf8' })");
+    assert.match(replayed, /^seed 7$/m);
+    assert.match(replayed, /^3 key 97$/m);
+    // The race file's seed was the replay's, not the address's.
+    assert.equal(await page.eval('location.search'), '?replay=1');
+    await page.eval("document.getElementById('restart').click()");
+    await newRace(page, '');
     await page.close();
   });
 });
@@ -272,6 +377,7 @@ describe('bad input', () => {
     })()`);
     // An SGI header that promises more than the file holds.
     const spoilt = Buffer.from([0x01, 0xda, 0, 1, 0, 3, 0, 64, 0, 64, 0, 3, 0, 0, 0, 0]);
+    const good = await canvasPicture(page, 'Dravelle Simulation');
     await drop('grass2.rgb', spoilt);
     await page.waitFor('dravelle.errors.length > 0', 20000, 'the message');
     await framesLater(page, 10);
@@ -279,6 +385,10 @@ describe('bad input', () => {
     assert.equal(errors.length, 1, errors.join('\n'));
     assert.match(errors[0], /^grass2\.rgb: .+; keeping the picture loaded before$/);
     assert.equal(await page.eval('Module._dv_page_loop_running()'), 1);
+    // The grass is as it was: only the cars have moved.
+    const kept = compare(good, await canvasPicture(page, 'Dravelle Simulation'), TOLERANCE).fraction;
+    console.log(`# after the spoilt picture ${(100 * kept).toFixed(2)} % of the main window changed`);
+    assert.ok(kept < 0.05, `${(100 * kept).toFixed(1)} % of the main window changed`);
 
     // A red PNG under the same name: the surface changes, and nothing is refused.
     const side = 16;
