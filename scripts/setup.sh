@@ -50,14 +50,18 @@ TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev
 WEB_PACKAGES=(emscripten chromium nodejs node-ws)
 
 build_web() {
-    # The page, into build-web/site: the same sources through emscripten, with
-    # the pictures and split car outlines the desktop build made. emcc's optimiser needs Debian's
-    # node modules when the machine's node is another one.
-    local build="$DRAVELLE_ROOT/build-web"
+    # build_web [DESKTOP_BUILD [WEB_BUILD]]: the page, into WEB_BUILD/site
+    # (build-web/site): the same sources through emscripten, with the pictures
+    # and split car outlines the desktop build (build/) made. emcc's optimiser
+    # needs Debian's node modules when the machine's node is another one.
+    local desktop=${1:-$DRAVELLE_ROOT/build}
+    local build=${2:-$DRAVELLE_ROOT/build-web}
+    local have
     export NODE_PATH=/usr/share/nodejs
-    if [ ! -f "$build/build.ninja" ]; then
+    have=$(sed -n 's/^DRAVELLE_DESKTOP_BUILD:PATH=//p' "$build/CMakeCache.txt" 2>/dev/null)
+    if [ ! -f "$build/build.ninja" ] || [ "$have" != "$desktop" ]; then
         emcmake cmake -S "$DRAVELLE_ROOT" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-            -DDRAVELLE_DESKTOP_BUILD="$DRAVELLE_ROOT/build" >/dev/null || exit 1
+            -DDRAVELLE_DESKTOP_BUILD="$desktop" >/dev/null || exit 1
     fi
     cmake --build "$build" || exit 1
 }

@@ -4,7 +4,7 @@ them the test suite catches.
 
 Everything happens in build-mutation/ at the top of the source tree: src/ is a
 scratch copy of the tree (tracked and untracked files, not the ignored ones),
-build/ its build folder. The working tree itself is never written to, so an
+build/ its build folder, build-web/ its page's. The working tree itself is never written to, so an
 interrupted run cannot leave a fault behind; the next run copies the tree
 afresh, copying only files whose content changed so the builds stay
 incremental.
@@ -30,6 +30,7 @@ ROOT = os.path.dirname(os.path.dirname(HERE))
 WORK = os.path.join(ROOT, "build-mutation")
 SCRATCH = os.path.join(WORK, "src")
 BUILD = os.path.join(WORK, "build")
+WEB_BUILD = os.path.join(WORK, "build-web")
 FAULTS_FILE = os.path.join(HERE, "faults.txt")
 
 # Per test; an end-to-end test that hangs on a fault counts as failing.
@@ -158,9 +159,12 @@ def build():
 def run_tests(regex):
     """Runs the tests matching regex; returns (ran, failed names). A failing
     test binary or script names its failing cases too: "gl (Suite.Case)"."""
+    # The page's tests build the page beside the scratch build, where the
+    # scratch copy's sync leaves it be.
+    env = dict(os.environ, DRAVELLE_WEB_BUILD=WEB_BUILD)
     result = subprocess.run(["ctest", "-R", regex, "-j%d" % os.cpu_count(), "--output-on-failure",
                              "--timeout", str(CTEST_TIMEOUT)],
-                            cwd=BUILD, capture_output=True, text=True)
+                            cwd=BUILD, capture_output=True, text=True, env=env)
     out = result.stdout
     ran = re.search(r"tests passed, (\d+) tests failed out of (\d+)", out)
     total = int(ran.group(2)) if ran else 0

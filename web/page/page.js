@@ -8,10 +8,7 @@
   const query = new URLSearchParams(location.search);
   const RECORDING = 'dravelle-race.txt';
   const STORED_RACE = 'dravelle-race';
-  const PICTURES = ['banner', 'dorvane', 'duvidov', 'grass2', 'gravel1', 'info', 'opengl1',
-    'stone3', 'vok_dis', 'vok_id'];
   const SGI_MAGIC = 474;
-  const MAX_PICTURE_PIXELS = 8192 * 8192;  // the most the picture reader takes
   const LONG_PRESS_MS = 500;
   const LONG_PRESS_SLOP = 10;  // pixels a finger may wander and still press
   const PANEL_LINES = 400;     // debug lines kept on the page; the console keeps all
@@ -284,9 +281,25 @@
   });
 
   // --- Dropped files: a race file replays, a picture replaces its namesake live ---
+  // The program's pictures, race file word and picture limit, once it runs.
+  let readyToRun;
+  const programReady = new Promise((resolve) => { readyToRun = resolve; });
+  let facts = null;
+  function programFacts() {
+    if (facts === null) {
+      const pictures = [];
+      for (let i = 0, name; (name = Module._dv_page_picture_file(i)) !== 0; ++i) {
+        pictures.push(UTF8ToString(name));
+      }
+      facts = { pictures, raceFormat: UTF8ToString(Module._dv_page_race_format()),
+        maxPicturePixels: Module._dv_page_max_picture_pixels() };
+    }
+    return facts;
+  }
+  const stemOf = (fileName) => fileName.replace(/\.[^.]*$/, '').toLowerCase();
   function pictureNamed(fileName) {
-    const stem = fileName.replace(/\.[^.]*$/, '').toLowerCase();
-    return PICTURES.includes(stem) ? stem + '.rgb' : null;
+    const stem = stemOf(fileName);
+    return programFacts().pictures.find((picture) => stemOf(picture) === stem) ?? null;
   }
   // The picture folder is the working folder; a new file under the old name
   // (written aside, then renamed over it) is what the program's reload notices.
@@ -298,7 +311,7 @@
   async function pngToSgi(name, file) {
     const bitmap = await createImageBitmap(file);
     // Larger than the reader takes: handed on as it is, for the reader to refuse.
-    if (bitmap.width * bitmap.height > MAX_PICTURE_PIXELS) return false;
+    if (bitmap.width * bitmap.height > programFacts().maxPicturePixels) return false;
     const canvas = document.createElement('canvas');
     canvas.width = bitmap.width;
     canvas.height = bitmap.height;
@@ -331,15 +344,18 @@
     }
   }
   async function dropFile(file) {
-    const head = await file.slice(0, 15).text();
-    if (head === 'dravelle-replay') {
+    await programReady;
+    const format = programFacts().raceFormat;
+    const head = await file.slice(0, format.length).text();
+    if (head === format) {
       replayRace(file.name, await file.text());
       return;
     }
     const bytes = new Uint8Array(await file.arrayBuffer());
     const name = pictureNamed(file.name);
     if (name === null) {
-      printErr('dravelle: ' + file.name + ' is none of the pictures (' + PICTURES.join(', ') +
+      const stems = programFacts().pictures.map(stemOf).sort();
+      printErr('dravelle: ' + file.name + ' is none of the pictures (' + stems.join(', ') +
         '): name a dropped picture after the one it replaces');
       return;
     }
@@ -410,6 +426,7 @@
     }],
     onRuntimeInitialized: () => {
       if (query.has('ticks')) Module._dv_page_stop_after_ticks(Number(query.get('ticks')));
+      readyToRun();
     },
     postRun: [() => {
       flushLines();

@@ -402,6 +402,14 @@ describe('bad input', () => {
     assert.ok(changed > 0.2, `${(100 * changed).toFixed(1)} % of the main window changed`);
     const errorsAfter = await page.eval('dravelle.errors');
     assert.equal(errorsAfter.length, 1, errorsAfter.join('\n'));
+
+    // A file named after none of the build's ten pictures replaces nothing.
+    await drop('grass.png', encodePng(red));
+    await page.waitFor('dravelle.errors.length > 1', 20000, 'the second message');
+    assert.equal((await page.eval('dravelle.errors'))[1], 'dravelle: grass.png is none of the ' +
+      'pictures (banner, dorvane, duvidov, grass2, gravel1, info, opengl1, stone3, vok_dis, ' +
+      'vok_id): name a dropped picture after the one it replaces');
+    assert.equal(await page.eval('Module._dv_page_loop_running()'), 1);
     await page.close();
   });
 });
