@@ -218,10 +218,9 @@ export class Page {
   // One finger: `points` are [x, y] pairs, none for touchEnd. The page is a
   // touch screen from the first touch on.
   async touch(type, points = []) {
-    if (!this.touchScreen) {
-      await this.send('Emulation.setTouchEmulationEnabled', { enabled: true, maxTouchPoints: 1 });
-      this.touchScreen = true;
-    }
+    this.touchScreen ??= this.send('Emulation.setTouchEmulationEnabled',
+      { enabled: true, maxTouchPoints: 1 });
+    await this.touchScreen;
     await this.send('Input.dispatchTouchEvent',
       { type, touchPoints: points.map(([x, y]) => ({ x, y })) });
   }

@@ -247,19 +247,35 @@ describe('input as on the desktop', () => {
     const at = (x, y) => [[main.x + x, main.y + y]];
     const wait = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
+    // When the finger went down and up and the menu opened, by the page's clock.
+    await page.eval(`(() => {
+      window.touchTimes = { down: [], up: [], opened: [] };
+      for (const type of ['down', 'up']) {
+        document.addEventListener('pointer' + type, () => touchTimes[type].push(performance.now()), true);
+      }
+      new MutationObserver(() => {
+        if (dravelle.menuOpen()) touchTimes.opened.push(performance.now());
+      }).observe(document.getElementById('menu'), { attributes: true });
+    })()`);
+
     // A tap is no press: the menu stays shut well past a long press's time.
-    await page.touch('touchStart', at(300, 200));
-    await page.touch('touchEnd');
+    // The finger's two events go together, so the tap stays short however
+    // busy the machine.
+    await Promise.all([page.touch('touchStart', at(300, 200)), page.touch('touchEnd')]);
     await wait(1200);
+    const tap = await page.eval('touchTimes');
+    assert.ok(tap.up[0] - tap.down[0] < 300, `a tap of ${tap.up[0] - tap.down[0]} ms`);
     assert.ok(!(await page.eval('dravelle.menuOpen()')), 'a short tap opens no menu');
 
-    // A finger held still: not at once, but within a second, the menu opens
-    // where the finger is, and stays open when it lifts.
-    await page.touch('touchStart', at(200, 150));
-    await wait(150);
-    assert.ok(!(await page.eval('dravelle.menuOpen()')), 'a press of 150 ms is not yet long');
-    await page.waitFor('dravelle.menuOpen()', 1500, 'the menu on a long press');
+    // A finger held nearly still (a few pixels' wander is no drag): not at
+    // once, but soon, the menu opens where the finger went down, and stays
+    // open when it lifts.
+    await Promise.all([page.touch('touchStart', at(200, 150)), page.touch('touchMove', at(204, 153))]);
+    await page.waitFor('dravelle.menuOpen()', 3000, 'the menu on a long press');
     await page.touch('touchEnd');
+    const press = await page.eval('touchTimes');
+    const held = press.opened[0] - press.down[1];
+    assert.ok(held >= 400, `the menu opened ${held.toFixed(0)} ms into the press`);
     await wait(100);
     assert.ok(await page.eval('dravelle.menuOpen()'), 'lifting the finger keeps the menu');
     const menuAt = await page.eval("(() => { const r = document.getElementById('menu').getBoundingClientRect(); return [r.left, r.top]; })()");
@@ -278,12 +294,12 @@ describe('input as on the desktop', () => {
     await page.waitFor("dravelle.output.includes('DEBUG_CHOICE')", 20000, 'DEBUG_CHOICE');
     assert.ok(!(await page.eval('dravelle.menuOpen()')), 'choosing closes the menu');
 
-    // A drag steers the moving car as the mouse does; the first few pixels of
-    // a finger's wander are still a press, not a drag.
+    // A drag steers the moving car as the mouse does. The finger moves off
+    // at once, before it could be a long press however busy the machine.
     for (let i = 0; i < 3; ++i) await page.key('a', 'KeyA', 65, 'a');
     await framesLater(page, 2);
-    await page.touch('touchStart', at(300, 200));
-    for (const x of [304, 340, 380]) await page.touch('touchMove', at(x, 200));
+    await Promise.all([page.touch('touchStart', at(300, 200)), page.touch('touchMove', at(340, 200))]);
+    await page.touch('touchMove', at(380, 200));
     await page.touch('touchEnd');
     await page.waitFor("dravelle.output.includes('x value = 380')", 20000, 'the drag');
     const lines = await page.eval("dravelle.output.filter((l) => /^(x value|car2.turn_angle) = /.test(l))");
