@@ -8,6 +8,7 @@ it is printed, and the file is read incrementally while the program runs.
 """
 
 import contextlib
+import math
 import os
 import re
 import signal
@@ -194,6 +195,61 @@ def capture(window_id):
     png = subprocess.run(["convert", "xwd:-", "png:-"], input=xwd, capture_output=True,
                          check=True, timeout=DEFAULT_TIMEOUT).stdout
     return Image.open(io.BytesIO(png)).convert("RGB")
+
+
+# --------------------------------------------------------------------------
+# Where a world point shows in a window
+# --------------------------------------------------------------------------
+
+# Both windows' perspective: 60 degrees of view at the window's aspect.
+FIELD_OF_VIEW = 60.0
+# The main window's start camera (eye, center, up): straight down on the
+# oval with +x towards the top of the window.
+TOP_VIEW = ((0, 20, 0), (0, 0, 0), (1, 0, 0))
+
+
+def _sub(a, b):
+    return [x - y for x, y in zip(a, b)]
+
+
+def _dot(a, b):
+    return sum(x * y for x, y in zip(a, b))
+
+
+def _cross(a, b):
+    return [a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]]
+
+
+def _normalise(a):
+    length = math.sqrt(_dot(a, a))
+    return [x / length for x in a]
+
+
+def window_point(point, camera, size):
+    """Window coordinates (x to the right, y up from the bottom edge, in
+    pixels) of a world point seen by camera (eye, center, up) as gluLookAt
+    and gluPerspective place it in a window of size (width, height)."""
+    eye, center, up = camera
+    f = _normalise(_sub(center, eye))
+    s = _normalise(_cross(f, up))
+    u = _cross(s, f)
+    d = _sub(point, eye)
+    x, y, z = _dot(s, d), _dot(u, d), -_dot(f, d)
+    width, height = size
+    cot = 1 / math.tan(math.radians(FIELD_OF_VIEW / 2))
+    return ((cot / (width / height) * x / -z + 1) / 2 * width,
+            (cot * y / -z + 1) / 2 * height)
+
+
+def pixel_at(window_xy, size):
+    """(column, row) of the captured image, whose rows run downwards, of the
+    pixel a window point falls in."""
+    return int(math.floor(window_xy[0])), size[1] - 1 - int(math.floor(window_xy[1]))
+
+
+def image_pixel(point, camera, size):
+    """Where a world point lands in a captured image of a window."""
+    return pixel_at(window_point(point, camera, size), size)
 
 
 # A guard against a hang: each capture is two processes, slow on a busy machine.

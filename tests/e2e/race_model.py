@@ -54,9 +54,9 @@ MENU_LINES = {1: "SURFACE_CHOICE", 2: "TRACK_CHOICE", 3: "BUILDING_CHOICE",
 
 
 class GlibcRand:
-    """rand() of the C library the test runs on, seeded with srand(seed);
-    the race follows glibc's sequence on every C library, so elsewhere
-    there is nothing to compare with."""
+    """glibc's own rand(), seeded with srand(seed): the race follows its
+    sequence whatever the C library, and on another one the test has no
+    reference to compare with."""
 
     def __init__(self, seed):
         self.libc = ctypes.CDLL(ctypes.util.find_library("c"))
@@ -106,7 +106,6 @@ class RaceModel:
         self.collisions = []  # (tick, contact)
         self.sparks = []
         self.fragments = []
-        self.crash_centre = None  # car2's (x, z) when it crashed
         self.reset()
 
     # -- state -------------------------------------------------------------
@@ -116,18 +115,17 @@ class RaceModel:
         self.theta1 = 0.0
         self.rad_dist1 = f32(4)
         self.rotation = self.left_limit = self.right_limit = 0
-        corners = (getattr(self, "car2", None) or Car(0, 0))
+        kept = getattr(self, "car2", None)
         self.car2 = Car(5, 0)
-        # R leaves the corners; the next drawing recomputes them.
-        self.car2.corner_x, self.car2.corner_z = corners.corner_x, corners.corner_z
+        if kept:
+            # R leaves the corners; the next drawing recomputes them.
+            self.car2.corner_x, self.car2.corner_z = kept.corner_x, kept.corner_z
         self.last_mouse_x = 0
         self.crashed = 0
 
     def say(self, text):
-        self.lines.extend(text.split("\n"))
-        # "a\n\n" adds "a", "", "": the last piece opens the next line.
-        if self.lines and self.lines[-1] == "":
-            self.lines.pop()
+        """Printed text, which ends with a newline, added as its lines."""
+        self.lines.extend(text.split("\n")[:-1])
 
     def debug_say(self, text):
         if self.debug:
@@ -315,7 +313,6 @@ class RaceModel:
         return [f32(span * self.random.random15() / RANDOM_TOP - 1) for _ in range(3)]
 
     def start_debris(self):
-        self.crash_centre = (self.car2.pos_x, self.car2.pos_z)
         self.sparks = [Spark(self.random_vector()) for _ in range(SPARK_COUNT)]
         self.fragments = []
         for _ in range(FRAGMENT_COUNT):

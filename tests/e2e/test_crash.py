@@ -32,10 +32,9 @@ CORNER_TOLERANCE = 0.011
 SPARK_MOVES = 6
 
 # The main window's start camera looks straight down from (0, 20, 0) with +x
-# up the window; 60 degrees of view, 600 x 400 pixels.
-WIDTH, HEIGHT = 600, 400
-EYE_HEIGHT = 20.0
-FOCAL = 1 / math.tan(math.radians(30))
+# up the window.
+MAIN_SIZE = WIDTH, HEIGHT = 600, 400
+EYE_HEIGHT = e2e.TOP_VIEW[0][1]
 TRACK_Y = -0.015
 # A spark is checked where nothing drawn after it can cover it: over the start
 # straight's track (beside it the ground, drawn last, covers it), away from
@@ -56,17 +55,12 @@ def parked_race(roll, last_tick):
 
 
 def project(point):
-    """Window coordinates (x right, y up from the bottom) of a world point
-    in the main window's start view."""
-    x, y, z = point
-    depth = EYE_HEIGHT - y
-    return ((1 + FOCAL * (HEIGHT / WIDTH) * z / depth) * WIDTH / 2,
-            (1 + FOCAL * x / depth) * HEIGHT / 2)
+    """Window coordinates of a world point in the main window at the start."""
+    return e2e.window_point(point, e2e.TOP_VIEW, MAIN_SIZE)
 
 
 def pixel_of(window_point):
-    """(column, row from the top) of the pixel a window point falls in."""
-    return int(math.floor(window_point[0])), HEIGHT - 1 - int(math.floor(window_point[1]))
+    return e2e.pixel_at(window_point, MAIN_SIZE)
 
 
 def distance_to_segment(p, a, b):

@@ -47,10 +47,9 @@ TOLERANCE = 3  # 8-bit rounding of blending and lighting
 
 MAIN_SIZE = (600, 400)
 DRIVER_SIZE = (300, 300)
-FIELD_OF_VIEW = 60.0
 
 # Cameras (eye, center, up).
-TOP_VIEW = ((0, 20, 0), (0, 0, 0), (1, 0, 0))
+TOP_VIEW = e2e.TOP_VIEW
 F4_VIEW = ((2.5, 1, -4), (4.5, 0, 0), (0, 1, 0))
 DRIVER_AHEAD_AT_START = ((5, 0.8, 0), (5, 0.1, -1.5), (0, 1, 0))
 
@@ -106,42 +105,6 @@ GLUT_KEY_F4, GLUT_KEY_DOWN = 4, 103
 READOUT_DRIVE_TICKS = 310
 
 
-def sub(a, b):
-    return [x - y for x, y in zip(a, b)]
-
-
-def dot(a, b):
-    return sum(x * y for x, y in zip(a, b))
-
-
-def cross(a, b):
-    return [a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]]
-
-
-def normalise(a):
-    length = math.sqrt(dot(a, a))
-    return [x / length for x in a]
-
-
-def image_pixel(point, camera, size):
-    """Where a world point lands in a window (gluLookAt, then gluPerspective
-    with 60 degrees and the window's aspect), as (column, row) of the
-    captured image, whose rows run downwards."""
-    eye, center, up = camera
-    f = normalise(sub(center, eye))
-    s = normalise(cross(f, up))
-    u = cross(s, f)
-    d = sub(point, eye)
-    x, y, z = dot(s, d), dot(u, d), -dot(f, d)
-    width, height = size
-    cot = 1 / math.tan(math.radians(FIELD_OF_VIEW / 2))
-    nx = cot / (width / height) * x / -z
-    ny = cot * y / -z
-    wx = (nx + 1) / 2 * width
-    wy = (ny + 1) / 2 * height
-    return int(math.floor(wx)), height - 1 - int(math.floor(wy))
-
-
 def near(got, want):
     return all(abs(g - w) <= TOLERANCE for g, w in zip(got, want))
 
@@ -162,7 +125,7 @@ class WindowPixelsTest(unittest.TestCase):
         image = e2e.steady_capture(window)
         for what, point, want in points:
             with self.subTest(point=what):
-                column, row = image_pixel(point, camera, size)
+                column, row = e2e.image_pixel(point, camera, size)
                 got = image.getpixel((column, row))
                 self.assertTrue(near(got, want), "%s at pixel (%d, %d): saw %s, want %s" %
                                 (what, column, row, got, want))
