@@ -1,5 +1,6 @@
 #include "app/glut_seam.h"
 
+#include "app/race_driver.h"
 #include "base/process_exit.h"
 #include "gfx/glut_api.h"
 
@@ -8,6 +9,7 @@ void post_redisplay() {
 }
 
 void swap_buffers() {
+    race_frame_finished();
     glutSwapBuffers();
 }
 

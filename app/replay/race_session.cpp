@@ -1,8 +1,6 @@
 #include "app/replay/race_session.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -14,16 +12,13 @@
 #include "app/input.h"
 #include "app/menu.h"
 #include "app/menu_window.h"
+#include "app/race_driver.h"
 #include "app/replay/race_recorder.h"
 #include "app/replay/replay_cursor.h"
 #include "app/shell_state.h"
-#include "app/simulation_tick.h"
 #include "gfx/glut_api.h"
-#include "sim/car_state.h"
 
 namespace {
-
-RaceRecorder recorder;
 
 // The replay, while one runs; once stopped where its recording quit, it
 // keeps the race where it was.
@@ -31,9 +26,6 @@ RaceLog replay_log;
 std::unique_ptr<ReplayCursor> replay_cursor;
 std::string replay_name;
 bool replay_stopped = false;
-
-// Ticks run, live or replayed.
-long long ticks_run = 0;
 
 // The pause, live or during a replay, and the replay's pace: index into
 // REPLAY_PACES, whose 0 is as fast as the frames are drawn, as live.
@@ -45,14 +37,6 @@ int pace = 0;
 bool step_under_way = false;
 // A paced replay's timer, left to lapse when the pace or the pause changes.
 int pace_timer = 0;
-
-RaceWindow current_window() {
-    return glutGetWindow() == driver_window ? RaceWindow::driver : RaceWindow::main;
-}
-
-int window_id(RaceWindow window) {
-    return window == RaceWindow::driver ? driver_window : main_window;
-}
 
 // A window larger than the screen shows nothing more, and drawn at a size
 // like 20000 x 20000 it would take gigabytes: a window is kept within the X
@@ -74,13 +58,6 @@ bool& is_oversized(RaceWindow window) {
     return oversized[window == RaceWindow::driver ? 0 : 1];
 }
 
-// Frames drawn since the last tick, of both windows.
-int frames_this_tick = 0;
-// Whether each window (driver, main) has drawn a frame of the race since the
-// last tick: while paused, a window draws one, as it would have running, and
-// any more only show the race without moving it on.
-bool drew_since_tick[2] = {false, false};
-
 // A replay hands the main loop back after this many steps of one tick, so
 // that Esc and the windows' own events are seen during a tick of many lines.
 constexpr int REPLAY_STEPS_PER_PASS = 256;
@@ -92,35 +69,6 @@ bool same_file(const std::string& a, const std::string& b) {
            sa.st_ino == sb.st_ino;
 }
 
-}  // namespace
-
-// ---------------------------------------------------------------------------
-// Inputs, live or from the log: into the recording, then to the shell
-// ---------------------------------------------------------------------------
-
-void apply_race_input(const RaceEvent& event) {
-    recorder.note_input(event);
-    glutSetWindow(main_window);
-    switch (event.kind) {
-        case RaceEventKind::key:
-            handle_key(static_cast<unsigned char>(event.code), 0, 0);
-            break;
-        case RaceEventKind::special:
-            handle_special_key(event.code, 0, 0);
-            break;
-        case RaceEventKind::motion:
-            handle_mouse_motion(event.x, event.y);
-            break;
-        case RaceEventKind::menu:
-            handle_menu(event.code);
-            break;
-        default:
-            break;
-    }
-}
-
-namespace {
-
 RaceEvent input(RaceEventKind kind, int code, int x = 0, int y = 0) {
     RaceEvent event;
     event.kind = kind;
@@ -130,54 +78,10 @@ RaceEvent input(RaceEventKind kind, int code, int x = 0, int y = 0) {
     return event;
 }
 
-void draw_frame(RaceWindow window) {
-    glutSetWindow(window_id(window));
-    display();
-    ++frames_this_tick;
-    drew_since_tick[window == RaceWindow::driver ? 0 : 1] = true;
-    recorder.note_frame(window);
-}
-
-void run_tick() {
-    simulation_tick();
-    frames_this_tick = 0;
-    drew_since_tick[0] = drew_since_tick[1] = false;
-    recorder.note_tick();
-    ++ticks_run;
-}
-
 void redraw_both_windows() {
     for (int window : {driver_window, main_window}) {
         glutPostWindowRedisplay(window);
     }
-}
-
-// A frame no recording holds, drawn while the race stands (paused, a replay
-// paced or stopped) so that a camera change or an uncovered window shows:
-// the race state a frame moves on (car1's swerve and placement, the corners)
-// is put back, and its debug lines go nowhere, so the race and its replay
-// stay as they were.
-void draw_watching_frame() {
-    const CarState drawn_car1 = car1;
-    const CarState drawn_car2 = car2;
-    const float drawn_theta1 = theta1;
-    std::fflush(stdout);
-    const int kept_stdout = dup(STDOUT_FILENO);
-    const int nowhere = open("/dev/null", O_WRONLY | O_CLOEXEC);
-    const bool muted = kept_stdout >= 0 && nowhere >= 0 && dup2(nowhere, STDOUT_FILENO) >= 0;
-    display();
-    std::fflush(stdout);
-    if (muted) {
-        dup2(kept_stdout, STDOUT_FILENO);
-    }
-    for (int fd : {kept_stdout, nowhere}) {
-        if (fd >= 0) {
-            close(fd);
-        }
-    }
-    car1 = drawn_car1;
-    car2 = drawn_car2;
-    theta1 = drawn_theta1;
 }
 
 // ---------------------------------------------------------------------------
@@ -233,6 +137,28 @@ void resize_as_recorded(const RaceEvent& event) {
     }
 }
 
+// The log's steps as the demo takes them: the recorded window sizes given
+// again, and where the log ends the race goes on live or, where its
+// recording quit, stops.
+class DemoReplay : public RaceRun {
+public:
+    void input(const RaceEvent& event) override {
+        if (event.kind == RaceEventKind::reshape) {
+            resize_as_recorded(event);
+        } else {
+            apply_race_input(event);
+        }
+    }
+    void ended(long long, bool quit) override {
+        if (quit) {
+            stop_replay();
+        } else {
+            finish_replay();
+        }
+    }
+};
+DemoReplay demo_replay;
+
 // One tick of the log: its inputs and frames, then the tick itself; a tick
 // of many lines over several passes of the main loop. True once the tick has
 // run or the replay has ended.
@@ -240,32 +166,8 @@ bool replay_one_tick() {
     if (is_oversized(RaceWindow::driver) || is_oversized(RaceWindow::main)) {
         return false;
     }
-    for (int steps = 0; steps < REPLAY_STEPS_PER_PASS; ++steps) {
-        const ReplayStep step = replay_cursor->next();
-        switch (step.kind) {
-            case ReplayStepKind::input:
-                if (ends_the_program(*step.event)) {
-                    stop_replay();
-                    return true;
-                }
-                if (step.event->kind == RaceEventKind::reshape) {
-                    resize_as_recorded(*step.event);
-                } else {
-                    apply_race_input(*step.event);
-                }
-                break;
-            case ReplayStepKind::frame:
-                draw_frame(step.window);
-                break;
-            case ReplayStepKind::tick:
-                run_tick();
-                return true;
-            case ReplayStepKind::end:
-                finish_replay();
-                return true;
-        }
-    }
-    return false;
+    return run_race_steps(*replay_cursor, demo_replay, REPLAY_STEPS_PER_PASS, true) !=
+           RunStop::steps_used;
 }
 
 void race_timer(int timer) {
@@ -288,13 +190,13 @@ void toggle_pause() {
     std::fprintf(
         stderr,
         paused ? "dravelle: paused after tick %lld\n" : "dravelle: going on after tick %lld\n",
-        ticks_run);
+        race_ticks_run());
     schedule_race();
 }
 
 void step_one_tick() {
     if (replay_cursor == nullptr) {
-        run_tick();
+        run_race_tick();
     } else if (!replay_one_tick()) {
         // The idle calls go on with it.
         step_under_way = true;
@@ -381,14 +283,7 @@ bool open_replay_file(const DemoOptions& options, unsigned int clock_seed, unsig
 }
 
 bool open_record_file(const DemoOptions& options, unsigned int seed, std::string& error) {
-    return options.record_path.empty() || recorder.open(options.record_path, seed, error);
-}
-
-static_assert(ALL_OFF_CHOICE == MAX_LOG_MENU_VALUE, "race files hold every menu value");
-
-bool ends_the_program(const RaceEvent& event) {
-    return (event.kind == RaceEventKind::key && event.code == ESC_KEY) ||
-           (event.kind == RaceEventKind::menu && event.code == EXIT_CHOICE);
+    return options.record_path.empty() || race_recorder().open(options.record_path, seed, error);
 }
 
 bool replay_running() {
@@ -412,25 +307,24 @@ void race_display() {
         }
         return;
     }
-    const RaceWindow window = current_window();
-    bool& drew = drew_since_tick[window == RaceWindow::driver ? 0 : 1];
-    if (!continuous_redraw && drew) {
+    // While paused, a window draws one frame of the race since the last
+    // tick, as it would have running; any more only show the race without
+    // moving it on.
+    const RaceWindow window = current_race_window();
+    if (!continuous_redraw && drew_since_tick(window)) {
         draw_watching_frame();
         return;
     }
     // A window drawn as often as a tick allows draws again after the tick.
-    if (is_oversized(window) || frames_this_tick >= MAX_FRAMES_PER_TICK) {
+    if (is_oversized(window) || frames_this_tick() >= MAX_FRAMES_PER_TICK) {
         glutPostRedisplay();
         return;
     }
-    display();
-    ++frames_this_tick;
-    drew = true;
-    recorder.note_frame(window);
+    draw_race_frame(window);
 }
 
 void race_reshape(int width, int height) {
-    const RaceWindow window = current_window();
+    const RaceWindow window = current_race_window();
     int kept_width = width;
     int kept_height = height;
     keep_on_screen(kept_width, kept_height);
@@ -445,7 +339,7 @@ void race_reshape(int width, int height) {
     event.window = window;
     event.x = width;
     event.y = height;
-    recorder.note_input(event);
+    race_recorder().note_input(event);
     reshape(width, height);
 }
 
@@ -492,7 +386,7 @@ void race_idle() {
     } else if (replay_running()) {
         replay_one_tick();
     } else {
-        run_tick();
+        run_race_tick();
     }
 }
 

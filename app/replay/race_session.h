@@ -1,9 +1,9 @@
-// The main loop's inputs on their way from GLUT to the callbacks of the
-// shell. Live, each goes through and, while --record runs, into the log.
-// During --replay the log drives the race instead: each idle call applies
-// one tick's inputs, draws its frames and runs the tick; of the user's own
-// inputs only Esc, Exit Program and the camera keys act, as none of them
-// changes the race.
+// The demo's main loop around the race driver (app/race_driver.h): GLUT's
+// callbacks, the pause, the step and the replay's pace. Live, each input goes
+// through and, while --record runs, into the log. During --replay the log
+// drives the race instead: each idle call takes one tick's inputs, frames
+// and tick; of the user's own inputs only Esc, Exit Program and the camera
+// keys act, as none of them changes the race.
 #pragma once
 
 #include <string>
@@ -25,13 +25,6 @@ bool open_replay_file(const DemoOptions& options, unsigned int clock_seed, unsig
 bool open_record_file(const DemoOptions& options, unsigned int seed, std::string& error);
 
 bool replay_running();
-
-// Esc and "Exit Program": where a recording ended the program.
-bool ends_the_program(const RaceEvent& event);
-
-// Hands a key, special key, motion or menu input to its callback in the main
-// window, as GLUT would, and into the recording if one runs.
-void apply_race_input(const RaceEvent& event);
 
 // Whether `key` (a GLUT special key when `special`) only moves a camera or
 // quits, and so acts during a replay.

@@ -1,6 +1,6 @@
-// Walks a race log in the order the race took it: each tick's inputs and
-// frames, then the tick. The caller applies each step; the cursor only says
-// what comes next.
+// The steps of a race, in the order the race takes them: each tick's inputs
+// and frames, then the tick. A race log is walked by a cursor; the race
+// driver (app/race_driver.h) takes the steps.
 #pragma once
 
 #include <cstddef>
@@ -20,14 +20,23 @@ struct ReplayStep {
     RaceWindow window = RaceWindow::main;  // frame
 };
 
-class ReplayCursor {
+// Where the steps come from; the caller applies each step, a source only
+// says what comes next.
+class RaceSteps {
+public:
+    virtual ~RaceSteps() = default;
+    virtual ReplayStep next() = 0;
+    // Ticks the steps so far have run (a tick step counts as it is handed out).
+    virtual long long ticks() const = 0;
+};
+
+// A race log's steps, as the race took them.
+class ReplayCursor : public RaceSteps {
 public:
     explicit ReplayCursor(const RaceLog& log) : log_(log) {}
 
-    ReplayStep next();
-
-    // Ticks the steps so far have run.
-    long long ticks() const { return ticks_; }
+    ReplayStep next() override;
+    long long ticks() const override { return ticks_; }
 
 private:
     const RaceLog& log_;

@@ -26,13 +26,13 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
-#include "app/display.h"
 #include "app/input.h"
 #include "app/menu.h"
+#include "app/race_driver.h"
 #include "app/shell_state.h"
-#include "app/simulation_tick.h"
 #include "app/startup.h"
 #include "app/toggles.h"
 #include "base/option_reader.h"
@@ -103,13 +103,15 @@ double median(std::vector<double> values) {
 bool recording = false;
 std::vector<double>* recording_into = nullptr;  // [WINDOWS]
 
-void timed_display() {
-    const double start = now_ms();
-    display();
-    const double ms = now_ms() - start;
-    if (recording) {
-        recording_into[glutGetWindow() == driver_window ? DRIVER : MAIN].push_back(ms);
-    }
+// The race driver's frames of both windows, as it times them.
+void time_frames() {
+    RaceHooks hooks;
+    hooks.frame_drawn = [](RaceWindow window, double ms) {
+        if (recording) {
+            recording_into[window == RaceWindow::driver ? DRIVER : MAIN].push_back(ms);
+        }
+    };
+    set_race_hooks(std::move(hooks));
 }
 
 void apply(const AbSet& set) {
@@ -171,10 +173,7 @@ int run_child(const AbOptions& options, int argc, char** argv) {
     glutInit(&glut_argc, argv);
     (void)argc;
     start_race(options.seed);
-    for (int window : {driver_window, main_window}) {
-        glutSetWindow(window);
-        glutDisplayFunc(timed_display);
-    }
+    time_frames();
     run_main_loops(10);
 
     const char* threads = std::getenv("LP_NUM_THREADS");

@@ -25,11 +25,13 @@
 #include <ctime>
 #include <initializer_list>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/display.h"
 #include "app/input.h"
 #include "app/menu.h"
+#include "app/race_driver.h"
 #include "app/replay/race_recorder.h"
 #include "app/shell_state.h"
 #include "app/simulation_tick.h"
@@ -165,10 +167,9 @@ void floor_frame() {
     glFlush();
 }
 
-// The display callback of both windows while benchmarking: the program's
-// frame (or the floor's), timed.
-void timed_display() {
-    const Clock::time_point start = Clock::now();
+// What a frame of either window draws while benchmarking, as the race
+// driver times it: the program's frame (or the floor's).
+void bench_frame() {
     if (frame_kind == FrameKind::floor) {
         floor_frame();
     } else {
@@ -177,10 +178,17 @@ void timed_display() {
             perform_reload_loads();
         }
     }
-    const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-    if (recording) {
-        samples[glutGetWindow() == driver_window ? DRIVER : MAIN].push_back(ms);
-    }
+}
+
+void time_frames() {
+    RaceHooks hooks;
+    hooks.draw = bench_frame;
+    hooks.frame_drawn = [](RaceWindow window, double ms) {
+        if (recording) {
+            samples[window == RaceWindow::driver ? DRIVER : MAIN].push_back(ms);
+        }
+    };
+    set_race_hooks(std::move(hooks));
 }
 
 void apply(const FeatureSet& set) {
@@ -631,10 +639,7 @@ int main(int argc, char** argv) {
     int glut_argc = 1;
     glutInit(&glut_argc, argv);
     start_race(options.seed);
-    for (int window : {driver_window, main_window}) {
-        glutSetWindow(window);
-        glutDisplayFunc(timed_display);
-    }
+    time_frames();
     const double load_at_start = load_average();
     // The windows map and take their size before anything is timed.
     run_main_loops(10);

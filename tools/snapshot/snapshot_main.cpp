@@ -22,6 +22,7 @@
 #include "app/display.h"
 #include "app/input.h"
 #include "app/menu.h"
+#include "app/race_driver.h"
 #include "app/replay/race_log_format.h"
 #include "app/replay/race_session.h"
 #include "app/replay/replay_cursor.h"
