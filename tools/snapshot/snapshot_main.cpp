@@ -2,11 +2,12 @@
 // a run of frames written as an animated WebP.
 //
 // The windows, the state and every frame come from the program's own code:
-// the start-up of the demo, its input callbacks and menu for the options, its
-// simulation tick and its display. Only the main loop is replaced, so the run
-// is fixed: inputs due at this tick, a frame of each window, then a tick, as
-// the demo's loop does once both windows show. The frame after the last tick
-// is the picture; a clip keeps a frame every so many ticks from there on.
+// the start-up of the demo, its input callbacks and menu for the options, and
+// its race driver, which takes the steps: inputs due at this tick, a frame of
+// each window, then a tick, as the demo's loop does once both windows show.
+// Only GLUT's main loop is left out, so the run is fixed. The frame after the
+// last tick is the picture; a clip keeps a frame every so many ticks from
+// there on.
 #include <unistd.h>
 
 #include <algorithm>
@@ -17,6 +18,7 @@
 #include <cstring>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "app/display.h"
@@ -27,7 +29,6 @@
 #include "app/replay/race_session.h"
 #include "app/replay/replay_cursor.h"
 #include "app/shell_state.h"
-#include "app/simulation_tick.h"
 #include "app/startup.h"
 #include "app/x_errors.h"
 #include "base/exit_status.h"
@@ -175,10 +176,10 @@ void apply_input(const TimedInput& input) {
 // Frames and the picture
 // ---------------------------------------------------------------------------
 
-// display() ends its frame with glutSwapBuffers, after which the back buffer
-// is undefined, and Xvfb's GLX gives no front buffer to read back. So the
-// link routes that one call through __wrap_glutSwapBuffers (CMakeLists.txt),
-// which reads the finished frame from the back buffer when asked to.
+// display() ends its frame with a swap, after which the back buffer is
+// undefined, and Xvfb's GLX gives no front buffer to read back. So the race
+// driver's frame_finished hook, which runs just before the swap, reads the
+// finished frame from the back buffer when asked to.
 struct Picture {
     int width = 0;
     int height = 0;
@@ -208,15 +209,12 @@ void read_back_buffer(Picture& picture) {
     glPixelStorei(GL_PACK_ALIGNMENT, pack_alignment);
 }
 
-// One frame of `window`; returns how long it took to draw, in milliseconds.
-double draw_frame(int window) {
-    glutSetWindow(window);
-    glFinish();
-    const auto start = std::chrono::steady_clock::now();
-    display();
-    glFinish();
-    const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - start;
-    return took.count();
+void capture_finished_frame(RaceWindow window) {
+    if (capture_driver && window == RaceWindow::driver) {
+        read_back_buffer(driver_picture);
+    } else if (capture_main && window == RaceWindow::main) {
+        read_back_buffer(main_picture);
+    }
 }
 
 // The main window with Driver View to its right, centred in height, on black.
@@ -252,10 +250,6 @@ const char* window_name(SnapshotWindow window) {
 // A recorded race
 // ---------------------------------------------------------------------------
 
-int window_of(RaceWindow window) {
-    return window == RaceWindow::driver ? driver_window : main_window;
-}
-
 void press_camera_keys(const SnapshotOptions& options) {
     glutSetWindow(main_window);
     for (const KeyStroke& key : options.camera_keys) {
@@ -274,51 +268,48 @@ void press_camera_keys(const SnapshotOptions& options) {
     end_process_now(EXIT_USAGE);
 }
 
-// The recorded race up to tick N, each input and frame as recorded, then the
-// frames of tick N up to the chosen window's, which is captured. Returns the
-// milliseconds of that frame. The windows keep the tool's sizes.
-double replay_to_tick(const RaceLog& log, const SnapshotOptions& options) {
-    const int chosen = options.window == SnapshotWindow::driver_view ? driver_window : main_window;
-    ReplayCursor cursor(log);
-    for (;;) {
-        const ReplayStep step = cursor.next();
-        const bool last_tick = cursor.ticks() == options.ticks;
-        switch (step.kind) {
-            case ReplayStepKind::input:
-                if (ends_the_program(*step.event)) {
-                    if (!last_tick) {
-                        replay_too_short(cursor.ticks(), options.ticks);
-                    }
-                    break;
-                }
-                if (step.event->kind != RaceEventKind::reshape) {
-                    apply_race_input(*step.event);
-                }
-                continue;
-            case ReplayStepKind::frame:
-                if (last_tick && window_of(step.window) == chosen) {
-                    break;
-                }
-                draw_frame(window_of(step.window));
-                continue;
-            case ReplayStepKind::tick:
-                if (cursor.ticks() > options.ticks) {
-                    break;  // tick N drew no frame of the chosen window
-                }
-                simulation_tick();
-                continue;
-            case ReplayStepKind::end:
-                if (!last_tick) {
-                    replay_too_short(cursor.ticks(), options.ticks);
-                }
-                break;
-        }
-        break;
+// A recorded race's inputs as snapshot takes them: the windows keep the
+// tool's sizes.
+void apply_recorded_input(const RaceEvent& event) {
+    if (event.kind != RaceEventKind::reshape) {
+        apply_race_input(event);
     }
+}
+
+// The recorded race up to tick N, each input and frame as recorded, then the
+// frames of tick N up to the chosen window's.
+class ReplayToTick : public RaceRun {
+public:
+    ReplayToTick(long ticks, RaceWindow chosen) : ticks_(ticks), chosen_(chosen) {}
+    void input(const RaceEvent& event) override { apply_recorded_input(event); }
+    bool frame_wanted(RaceWindow window, long long tick) override {
+        return !(tick == ticks_ && window == chosen_);
+    }
+    // Tick N drew no frame of the chosen window when its tick comes.
+    bool tick_wanted(long long tick) override { return tick < ticks_; }
+    void ended(long long tick, bool) override {
+        if (tick != ticks_) {
+            replay_too_short(tick, ticks_);
+        }
+    }
+
+private:
+    const long ticks_;
+    const RaceWindow chosen_;
+};
+
+// That race up to tick N; then the chosen window's frame, which is captured.
+// Returns the milliseconds of that frame.
+double replay_to_tick(const RaceLog& log, const SnapshotOptions& options) {
+    const RaceWindow chosen =
+        options.window == SnapshotWindow::driver_view ? RaceWindow::driver : RaceWindow::main;
+    ReplayCursor cursor(log);
+    ReplayToTick run(options.ticks, chosen);
+    run_race_steps(cursor, run);
     press_camera_keys(options);
-    capture_driver = chosen == driver_window;
-    capture_main = chosen == main_window;
-    const double frame_ms = draw_frame(chosen);
+    capture_driver = chosen == RaceWindow::driver;
+    capture_main = chosen == RaceWindow::main;
+    const double frame_ms = draw_race_frame(chosen);
     capture_driver = false;
     capture_main = false;
     return frame_ms;
@@ -341,6 +332,12 @@ public:
           wants_main_(options.window != SnapshotWindow::driver_view) {}
 
     long last_tick() const { return last_tick_; }
+    // The frames of `tick` begin.
+    void begin(long tick) {
+        tick_ = tick;
+        drew_[0] = drew_[1] = false;
+    }
+    bool drew(int window) const { return drew_[window == driver_window ? 0 : 1]; }
     bool keeps(long tick) const {
         return tick >= options_.ticks && (tick - options_.ticks) % clip_.every == 0;
     }
@@ -356,10 +353,12 @@ public:
         capture_driver = wants_driver_;
         capture_main = wants_main_;
     }
-    void drawn(int window, double ms, long tick) {
+    // A frame of `window` in the tick under way.
+    void drawn(int window, double ms) {
+        drew_[window == driver_window ? 0 : 1] = true;
         if (wants(window)) {
             all_ms_ += ms;
-            if (keeps(tick)) {
+            if (keeps(tick_)) {
                 tick_ms_ += ms;
             }
         }
@@ -432,6 +431,8 @@ private:
     const bool wants_main_;
     WebpClipWriter writer_;
     Picture picture_;
+    long tick_ = 0;                  // whose frames are under way
+    bool drew_[2] = {false, false};  // whether Driver View and the main window drew in it
     long frame_ = 0;
     double all_ms_ = 0;    // drawing every frame of the chosen windows
     double kept_ms_ = 0;   // the kept ones
@@ -447,27 +448,49 @@ std::vector<TimedInput> inputs_by_tick(const ClipOptions& clip) {
     return inputs;
 }
 
-// The demo's loop: the inputs due, a frame of each window, then the race
-// moves on.
-void run_clip(const SnapshotOptions& options, ClipRun& run) {
-    const std::vector<TimedInput> inputs = inputs_by_tick(options.clip);
-    std::size_t next_input = 0;
-    for (long tick = 0;; ++tick) {
-        while (next_input < inputs.size() && inputs[next_input].tick == tick) {
-            apply_input(inputs[next_input++]);
-        }
-        run.capture_at(tick);
-        for (int window : {driver_window, main_window}) {
-            run.drawn(window, draw_frame(window), tick);
-        }
-        if (run.keeps(tick)) {
-            run.keep(tick);
-        }
-        if (tick == run.last_tick()) {
-            return;
-        }
-        simulation_tick();
+// Captures the frames the run asks for and counts the time of each.
+void watch_frames(ClipRun* run) {
+    RaceHooks hooks;
+    hooks.finish_frames = true;
+    hooks.frame_finished = capture_finished_frame;
+    if (run != nullptr) {
+        hooks.frame_drawn = [run](RaceWindow window, double ms) {
+            run->drawn(window_id(window), ms);
+        };
     }
+    set_race_hooks(std::move(hooks));
+}
+
+// The demo's steps: the inputs due, a frame of each window, then the race
+// moves on.
+class ScheduledClip : public RaceRun {
+public:
+    ScheduledClip(const SnapshotOptions& options, ClipRun& run)
+        : inputs_(inputs_by_tick(options.clip)), run_(run) {}
+    void frames_begin(long long tick) override {
+        while (next_input_ < inputs_.size() && inputs_[next_input_].tick == tick) {
+            apply_input(inputs_[next_input_++]);
+        }
+        run_.begin(static_cast<long>(tick));
+        run_.capture_at(static_cast<long>(tick));
+    }
+    bool tick_wanted(long long tick) override {
+        if (run_.keeps(static_cast<long>(tick))) {
+            run_.keep(static_cast<long>(tick));
+        }
+        return tick != run_.last_tick();
+    }
+
+private:
+    const std::vector<TimedInput> inputs_;
+    std::size_t next_input_ = 0;
+    ClipRun& run_;
+};
+
+void run_clip(const SnapshotOptions& options, ClipRun& run) {
+    ScheduledSteps steps;
+    ScheduledClip clip(options, run);
+    run_race_steps(steps, clip);
 }
 
 // A recorded race, each input and frame as recorded. Before the first kept
@@ -475,97 +498,69 @@ void run_clip(const SnapshotOptions& options, ClipRun& run) {
 // only) before their tick's frames, after the recorded inputs of that tick.
 // A window that draws no frame in a kept tick shows its last one again, as
 // on the screen (black before its first), so every frame is read back.
+class ReplayedClip : public RaceRun {
+public:
+    ReplayedClip(const SnapshotOptions& options, ClipRun& run)
+        : options_(options), inputs_(inputs_by_tick(options.clip)), run_(run) {}
+    void input(const RaceEvent& event) override { apply_recorded_input(event); }
+    // This tick's frames (or its tick, when it draws none) begin.
+    void frames_begin(long long tick) override {
+        run_.begin(static_cast<long>(tick));
+        if (tick == options_.ticks) {
+            press_camera_keys(options_);
+        }
+        while (next_input_ < inputs_.size() && inputs_[next_input_].tick == tick) {
+            apply_input(inputs_[next_input_++]);
+        }
+        if (run_.keeps(static_cast<long>(tick))) {
+            for (int window : {driver_window, main_window}) {
+                Picture& picture = window == driver_window ? driver_picture : main_picture;
+                if (run_.wants(window) && picture.pixels.empty()) {
+                    glutSetWindow(window);
+                    picture.width = glutGet(GLUT_WINDOW_WIDTH);
+                    picture.height = glutGet(GLUT_WINDOW_HEIGHT);
+                    picture.pixels.assign(
+                        static_cast<std::size_t>(picture.width) * picture.height * RGB_CHANNELS, 0);
+                }
+            }
+        }
+    }
+    // The tick's frames are all drawn.
+    bool tick_wanted(long long tick) override {
+        if (run_.keeps(static_cast<long>(tick))) {
+            run_.keep(static_cast<long>(tick));
+        }
+        return tick != run_.last_tick();
+    }
+    // The race's last tick: a chosen window that has not drawn it yet draws
+    // it now, as a still of that window alone would.
+    void ended(long long tick, bool) override {
+        if (tick < run_.last_tick()) {
+            replay_too_short(tick, run_.last_tick());
+        }
+        for (RaceWindow window : {RaceWindow::driver, RaceWindow::main}) {
+            if (run_.wants(window_id(window)) && !run_.drew(window_id(window))) {
+                draw_race_frame(window);
+            }
+        }
+        run_.keep(static_cast<long>(tick));
+    }
+
+private:
+    const SnapshotOptions& options_;
+    const std::vector<TimedInput> inputs_;
+    std::size_t next_input_ = 0;
+    ClipRun& run_;
+};
+
 void replay_clip(const RaceLog& log, const SnapshotOptions& options, ClipRun& run) {
-    const std::vector<TimedInput> inputs = inputs_by_tick(options.clip);
-    std::size_t next_input = 0;
     run.capture_every_frame();
     ReplayCursor cursor(log);
-    long tick = -1;  // the tick whose frames are under way, once they start
-    // The windows that drew in that tick.
-    bool driver_drew = false;
-    bool main_drew = false;
-    for (;;) {
-        const ReplayStep step = cursor.next();
-        const bool ending = step.kind == ReplayStepKind::end ||
-                            (step.kind == ReplayStepKind::input && ends_the_program(*step.event));
-        if (step.kind == ReplayStepKind::input && !ending) {
-            if (step.event->kind != RaceEventKind::reshape) {
-                apply_race_input(*step.event);
-            }
-            continue;
-        }
-        if (ending && cursor.ticks() < run.last_tick()) {
-            replay_too_short(cursor.ticks(), run.last_tick());
-        }
-        // The cursor counts a tick as it hands it out.
-        const long now = static_cast<long>(step.kind == ReplayStepKind::tick ? cursor.ticks() - 1
-                                                                             : cursor.ticks());
-        if (tick != now) {
-            // This tick's frames (or its tick, when it draws none) begin.
-            tick = now;
-            driver_drew = false;
-            main_drew = false;
-            if (tick == options.ticks) {
-                press_camera_keys(options);
-            }
-            while (next_input < inputs.size() && inputs[next_input].tick == tick) {
-                apply_input(inputs[next_input++]);
-            }
-            if (run.keeps(tick)) {
-                for (int window : {driver_window, main_window}) {
-                    Picture& picture = window == driver_window ? driver_picture : main_picture;
-                    if (run.wants(window) && picture.pixels.empty()) {
-                        glutSetWindow(window);
-                        picture.width = glutGet(GLUT_WINDOW_WIDTH);
-                        picture.height = glutGet(GLUT_WINDOW_HEIGHT);
-                        picture.pixels.assign(
-                            static_cast<std::size_t>(picture.width) * picture.height * RGB_CHANNELS,
-                            0);
-                    }
-                }
-            }
-        }
-        if (step.kind == ReplayStepKind::frame) {
-            const int window = window_of(step.window);
-            (window == driver_window ? driver_drew : main_drew) = true;
-            run.drawn(window, draw_frame(window), tick);
-            continue;
-        }
-        if (ending) {
-            // The race's last tick: a chosen window that has not drawn it
-            // yet draws it now, as a still of that window alone would.
-            for (int window : {driver_window, main_window}) {
-                if (run.wants(window) && !(window == driver_window ? driver_drew : main_drew)) {
-                    run.drawn(window, draw_frame(window), tick);
-                }
-            }
-            run.keep(tick);
-            return;
-        }
-        // The tick's frames are all drawn.
-        if (run.keeps(tick)) {
-            run.keep(tick);
-        }
-        if (tick == run.last_tick()) {
-            return;
-        }
-        simulation_tick();
-    }
+    ReplayedClip clip(options, run);
+    run_race_steps(cursor, clip);
 }
 
 }  // namespace
-
-// What the linker calls in place of glutSwapBuffers, and the real one.
-extern "C" void __real_glutSwapBuffers();
-extern "C" void __wrap_glutSwapBuffers() {
-    const int window = glutGetWindow();
-    if (capture_driver && window == driver_window) {
-        read_back_buffer(driver_picture);
-    } else if (capture_main && window == main_window) {
-        read_back_buffer(main_picture);
-    }
-    __real_glutSwapBuffers();
-}
 
 int main(int argc, char** argv) {
     const ParsedCommandLine parsed = parse_snapshot_options(argc, argv);
@@ -608,6 +603,7 @@ int main(int argc, char** argv) {
     const bool replay = !options.replay_path.empty();
     open_windows(argv[0], replay ? log.seed : options.seed);
     if (replay && options.clip.frames == 0 && options.window != SnapshotWindow::both) {
+        watch_frames(nullptr);
         const double frame_ms = replay_to_tick(log, options);
         const Picture& picture =
             options.window == SnapshotWindow::driver_view ? driver_picture : main_picture;
@@ -624,6 +620,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     ClipRun run(options);
+    watch_frames(&run);
     if (replay) {
         replay_clip(log, options, run);
     } else {
