@@ -169,9 +169,9 @@ RaceRecorder& race_recorder() {
 
 ReplayStep ScheduledSteps::next() {
     ReplayStep step;
-    if (drawn_ < STEADY_FRAMES.count) {
+    if (drawn_ < frames_.count) {
         step.kind = ReplayStepKind::frame;
-        step.window = STEADY_FRAMES.windows[drawn_++];
+        step.window = frames_.windows[drawn_++];
         return step;
     }
     drawn_ = 0;

@@ -84,14 +84,17 @@ RaceRecorder& race_recorder();
 // Runs of steps: a recorded race, or a fixed schedule
 // ---------------------------------------------------------------------------
 
-// The demo's steady steps once both windows show: a frame of each window,
-// Driver View first, then the tick. They never end.
+// Steps without a log: at every tick the frames of `frames`, then the tick.
+// By default the demo's steady steps once both windows show, a frame of each
+// window, Driver View first. They never end.
 class ScheduledSteps : public RaceSteps {
 public:
+    explicit ScheduledSteps(FramePattern frames = STEADY_FRAMES) : frames_(frames) {}
     ReplayStep next() override;
     long long ticks() const override { return ticks_; }
 
 private:
+    const FramePattern frames_;
     long long ticks_ = 0;
     int drawn_ = 0;  // frames of this tick handed out
 };

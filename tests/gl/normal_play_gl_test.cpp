@@ -1,13 +1,14 @@
-// The race as users see it, with debug mode off: the program's own tick and
-// frame, in turn, with nothing set by hand between them.
+// The race as users see it, with debug mode off: the program's own frame and
+// tick, in turn, through its race driver, with nothing set by hand between
+// them.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdlib>
 
 #include "app/display.h"
+#include "app/race_driver.h"
 #include "app/shell_state.h"
-#include "app/simulation_tick.h"
 #include "cars/car_drawing.h"
 #include "gfx/gl_api.h"
 #include "render/scene_passes.h"
@@ -32,17 +33,18 @@ protected:
     void TearDown() override { reset_race_state(); }
 };
 
-// Frames and ticks as the main loop runs them; stops at a crash. Returns the
-// number of ticks run.
+// Frames and ticks as the race driver takes them, in the one window; stops
+// at a crash. Returns the number of ticks run.
 int race_until_crash() {
-    for (int tick = 0; tick < TICK_LIMIT; ++tick) {
-        display();
-        simulation_tick();
-        if (crashed) {
-            return tick + 1;
+    class UntilCrash : public RaceRun {
+        bool frame_wanted(RaceWindow, long long tick) override {
+            return crashed == 0 && tick < TICK_LIMIT;
         }
-    }
-    return TICK_LIMIT;
+    };
+    ScheduledSteps steps(FramePattern{1, {RaceWindow::main}});
+    UntilCrash run;
+    run_race_steps(steps, run);
+    return static_cast<int>(steps.ticks());
 }
 
 // car2 stands ahead of car1 in its lane, on the inner half and away from the

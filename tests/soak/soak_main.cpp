@@ -1,4 +1,4 @@
-// Soak run: both windows drawn through the program's own display callback for
+// Soak run: both windows drawn by the program's own race driver for
 // a fixed time while every menu toggle cycles, the car model switches, car2
 // crashes and the race resets, the cameras change, the information picture
 // comes and goes and the picture files are replaced on disk. It fails on any
@@ -34,15 +34,15 @@
 #include <filesystem>
 #include <string>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 #include "app/camera_keys.h"
-#include "app/display.h"
 #include "app/input.h"
 #include "app/menu.h"
+#include "app/race_driver.h"
 #include "app/replay/race_session.h"
 #include "app/shell_state.h"
-#include "app/simulation_tick.h"
 #include "app/startup.h"
 #include "app/toggles.h"
 #include "base/process_exit.h"
@@ -307,15 +307,9 @@ void replace_picture(PictureVariants& picture) {
 
 // ---- Frames -------------------------------------------------------------
 
-WindowRecord& record_of_current_window() {
-    return glutGetWindow() == driver_window ? driver_record : main_record;
-}
-
-// Registered in place of `display` on both windows: the same frame, then the
-// window's GL errors are drained.
-void checked_display() {
-    display();
-    WindowRecord& record = record_of_current_window();
+// After each frame the race driver draws: the window's GL errors drained.
+void check_frame(RaceWindow window, double) {
+    WindowRecord& record = window == RaceWindow::driver ? driver_record : main_record;
     ++record.frames;
     for (GLenum error = glGetError(); error != GL_NO_ERROR; error = glGetError()) {
         if (record.first_error == GL_NO_ERROR) {
@@ -727,10 +721,9 @@ int main(int argc, char** argv) {
 
     glutInit(&argc, argv);
     start_race(SOAK_SEED);
-    for (int window : {driver_window, main_window}) {
-        glutSetWindow(window);
-        glutDisplayFunc(checked_display);
-    }
+    RaceHooks hooks;
+    hooks.frame_drawn = check_frame;
+    set_race_hooks(std::move(hooks));
     if (options.reload_cycles > 0) {
         run_reload_cycles(options.reload_cycles, options.verbose);
         return 0;

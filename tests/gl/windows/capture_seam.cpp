@@ -1,12 +1,14 @@
 #include "tests/gl/windows/capture_seam.h"
 
-#include "app/display.h"
+#include <utility>
+
 #include "app/glut_seam.h"
+#include "app/race_driver.h"
+#include "app/shell_state.h"
 #include "base/process_exit.h"
 #include "gfx/glut_api.h"
 
 namespace capture_seam {
-std::function<void()> before_swap;
 int swaps = 0;
 int redisplays = 0;
 }  // namespace capture_seam
@@ -16,9 +18,7 @@ void post_redisplay() {
 }
 
 void swap_buffers() {
-    if (capture_seam::before_swap) {
-        capture_seam::before_swap();
-    }
+    race_frame_finished();
     ++capture_seam::swaps;
     glutSwapBuffers();
 }
@@ -28,8 +28,9 @@ void end_program(int status) {
 }
 
 void display_and_read(int window, const std::function<void()>& read) {
-    glutSetWindow(window);
-    capture_seam::before_swap = read;
-    display();
-    capture_seam::before_swap = nullptr;
+    RaceHooks hooks;
+    hooks.frame_finished = [&read](RaceWindow) { read(); };
+    set_race_hooks(std::move(hooks));
+    draw_race_frame(window == driver_window ? RaceWindow::driver : RaceWindow::main);
+    set_race_hooks(RaceHooks{});
 }
