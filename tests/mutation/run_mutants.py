@@ -178,10 +178,16 @@ def run_tests(regex):
             continue
         case = (re.match(r"\[  FAILED  \] ([^\s,]+\.[^\s,]+)", line) or
                 re.match(r"(?:FAIL|ERROR): (\w+)", line))
-        if case and current:
+        name = case.group(1) if case else None
+        # node's test runner: a failing test inside a suite, named up to its
+        # first comma or colon, its words joined.
+        tap = re.match(r"\s+not ok \d+ - ([^,:#]+)", line)
+        if tap:
+            name = "_".join(tap.group(1).split())
+        if name and current:
             names = cases.setdefault(current, [])
-            if case.group(1) not in names:
-                names.append(case.group(1))
+            if name not in names:
+                names.append(name)
     failed = []
     if "The following tests FAILED:" in out:
         tail = out.split("The following tests FAILED:", 1)[1]
