@@ -25,6 +25,9 @@ namespace {
 
 int real_window = 0;
 int layer_window = 0;
+// A single-sampled window whose layer covers pixels at the first sample, as
+// the page's canvases stand in for the desktop's multisampled windows.
+int first_sample_window = 0;
 
 struct FeatureCase {
     const char* name;
@@ -48,8 +51,8 @@ Picture draw_real(int index) {
     return p;
 }
 
-Picture draw_layer(int index) {
-    glutSetWindow(layer_window);
+Picture draw_layer(int index, int window = layer_window) {
+    glutSetWindow(window);
     layer_gl::scenes[index]();
     Picture p(GL11_SCENE_SIZE * GL11_SCENE_SIZE * 4);
     dvglReadBuffer(GL_BACK);
@@ -58,12 +61,11 @@ Picture draw_layer(int index) {
     return p;
 }
 
-class FeatureTest : public testing::TestWithParam<int> {};
-
-TEST_P(FeatureTest, LayerDrawsAsMesa) {
-    const FeatureCase& c = CASES[GetParam()];
-    const Picture real = draw_real(GetParam());
-    const Picture layer = draw_layer(GetParam());
+// Every pixel of the layer's picture within the case's tolerance of Mesa's,
+// or, given `share`, that share of them within 1 level; `how` names the
+// layer's window in the figures and the dumped pictures.
+void expect_as_mesa(const FeatureCase& c, const Picture& real, const Picture& layer,
+                    const std::string& how, double share = 0) {
     int within_one = 0, beyond = 0, worst = 0, drawn = 0;
     int first_x = -1, first_y = -1;
     const int pixels = GL11_SCENE_SIZE * GL11_SCENE_SIZE;
@@ -81,13 +83,15 @@ TEST_P(FeatureTest, LayerDrawsAsMesa) {
             first_y = i / GL11_SCENE_SIZE;
         }
     }
-    std::printf("%-28s drawn %5.1f %%  within 1 level %6.2f %%  worst %3d  beyond %d: %d\n", c.name,
-                100.0 * drawn / pixels, 100.0 * within_one / pixels, worst, c.tolerance, beyond);
+    const std::string name = c.name + how;
+    std::printf("%-40s drawn %5.1f %%  within 1 level %6.2f %%  worst %3d  beyond %d: %d\n",
+                name.c_str(), 100.0 * drawn / pixels, 100.0 * within_one / pixels, worst,
+                c.tolerance, beyond);
     // A scene must draw something, or the comparison shows nothing.
     EXPECT_GT(drawn, pixels / 40) << c.name;
     if (const char* folder = std::getenv("GL11_DUMP")) {
         for (const auto& [picture, who] : {std::pair{&real, "real"}, std::pair{&layer, "layer"}}) {
-            const std::string path = std::string(folder) + "/" + c.name + "_" + who + ".ppm";
+            const std::string path = std::string(folder) + "/" + name + "_" + who + ".ppm";
             if (FILE* f = std::fopen(path.c_str(), "wb")) {
                 std::fprintf(f, "P6 %d %d 255\n", GL11_SCENE_SIZE, GL11_SCENE_SIZE);
                 for (int y = GL11_SCENE_SIZE - 1; y >= 0; --y) {
@@ -99,11 +103,39 @@ TEST_P(FeatureTest, LayerDrawsAsMesa) {
             }
         }
     }
-    EXPECT_LE(beyond, c.allowed) << c.name << ": first at (" << first_x << ", " << first_y
+    if (share > 0) {
+        EXPECT_GE(within_one, share * pixels) << name;
+        return;
+    }
+    EXPECT_LE(beyond, c.allowed) << name << ": first at (" << first_x << ", " << first_y
                                  << ") real "
                                  << int(real[4 * (first_y * GL11_SCENE_SIZE + first_x)])
                                  << " layer "
                                  << int(layer[4 * (first_y * GL11_SCENE_SIZE + first_x)]);
+}
+
+class FeatureTest : public testing::TestWithParam<int> {};
+
+TEST_P(FeatureTest, LayerDrawsAsMesa) {
+    const FeatureCase& c = CASES[GetParam()];
+    expect_as_mesa(c, draw_real(GetParam()), draw_layer(GetParam()), "");
+}
+
+// Mesa's multisampled window shows its first sample alone: the layer in a
+// single-sampled window, covering pixels where that sample lies and shading
+// at the centre, draws the same pixels but along some edges, where an edge
+// through the sample's place rounds either way (each takes it through its
+// own transform) and ES's lines are not Mesa's multisampled lines.
+TEST_P(FeatureTest, LayerCoveringAtTheFirstSampleDrawsAsMesa) {
+    const FeatureCase& c = CASES[GetParam()];
+    if (std::string(c.name) == "fogged_gravel") {
+        // Its distant texels are smaller than a pixel, and the centre's
+        // coordinates, taken from the sample's and their slopes, reach the
+        // next texel: about half its pixels part.
+        GTEST_SKIP() << "texels smaller than a pixel";
+    }
+    expect_as_mesa(c, draw_real(GetParam()), draw_layer(GetParam(), first_sample_window),
+                   " (first sample)", 0.985);
 }
 
 INSTANTIATE_TEST_SUITE_P(Scenes, FeatureTest,
@@ -131,6 +163,9 @@ int main(int argc, char** argv) {
     glutInitContextVersion(3, 3);
     glutInitContextProfile(GLUT_CORE_PROFILE);
     layer_window = create_window("GL 1.1 layer", 100);
+    glutInitDisplayMode(GLUT_DOUBLE | GLUT_RGBA | GLUT_DEPTH | GLUT_STENCIL);
+    first_sample_window = create_window("GL 1.1 layer, single-sampled", 200);
+    dvCoverAtFirstSample(GL_TRUE);
     for (int i = 0; i < 10; ++i) {
         glutMainLoopEvent();
     }

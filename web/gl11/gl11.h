@@ -384,6 +384,15 @@ void dvglReadBuffer(GLenum mode);
 void dvglPixelStorei(GLenum pname, GLint param);
 GLint dvglRenderMode(GLenum mode);
 
+// Not GL: where the current context decides which pixels a primitive covers.
+// A window that asked for multisampling shows, on the desktop's Mesa
+// (llvmpipe), its first sample alone rather than the average of its four,
+// so its edges are hard and lie where that sample falls: 0.375 across and
+// 0.875 up from the pixel's lower left corner. A single-sampled context that
+// stands in for such a window passes GL_TRUE to cover pixels there too while
+// GL_MULTISAMPLE is on; it still shades at the pixel's centre.
+void dvCoverAtFirstSample(GLboolean on);
+
 #ifdef __cplusplus
 }
 #endif

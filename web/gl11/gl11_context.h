@@ -239,6 +239,9 @@ struct Context {
     // Unpacked pixels and read-backs, kept so a steady frame allocates nothing.
     std::vector<unsigned char> pixel_scratch;
 
+    // Coverage decided at the first sample's place (dvCoverAtFirstSample).
+    bool cover_at_first_sample = false;
+
     // Immediate mode
     bool inside_begin = false;
     GLenum begin_mode = GL_POINTS;

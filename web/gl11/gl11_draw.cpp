@@ -42,6 +42,7 @@ constexpr std::uint64_t ALPHA_TEST = 1ull << 39;
 constexpr int ALPHA_FUNC = 40;  // 3 bits
 constexpr int PIXEL_MODE = 43;  // 2 bits
 constexpr std::uint64_t POINT_SNAP = 1ull << 45;
+constexpr std::uint64_t FIRST_SAMPLE = 1ull << 46;
 }  // namespace key
 
 bool test(std::uint64_t k, std::uint64_t bit) {
@@ -136,8 +137,16 @@ std::uint64_t variant_key(const Context& c, PixelMode pixels, bool points) {
     if (points && !e.multisample) {
         k |= key::POINT_SNAP;
     }
+    if (c.cover_at_first_sample && e.multisample) {
+        k |= key::FIRST_SAMPLE;
+    }
     return k;
 }
+
+// The first of the four samples of a multisampled pixel, from the pixel's
+// lower left corner, in window coordinates: where the desktop's window
+// decides coverage (dvCoverAtFirstSample).
+constexpr float FIRST_SAMPLE_X = 0.375f, FIRST_SAMPLE_Y = 0.875f;
 
 // ---------------------------------------------------------------- shader text
 
@@ -228,6 +237,13 @@ std::string vertex_source(std::uint64_t k) {
         return s;
     }
     s += "    gl_Position = u_mvp * a_position;\n";
+    if (test(k, key::FIRST_SAMPLE)) {
+        // The geometry moved by the first sample's offset from the pixel's
+        // centre the other way, so a pixel is covered where the desktop's
+        // first sample is.
+        s += "    gl_Position.xy += vec2(" + std::to_string(2 * (0.5f - FIRST_SAMPLE_X)) + ", " +
+             std::to_string(2 * (0.5f - FIRST_SAMPLE_Y)) + ") / u_viewport.zw * gl_Position.w;\n";
+    }
     if (test(k, key::POINT_SNAP)) {
         s += "    vec2 window = (gl_Position.xy / gl_Position.w * 0.5 + 0.5) * u_viewport.zw;\n"
              "    window = floor(window) + 0.5;\n"
@@ -292,15 +308,28 @@ std::string fragment_source(std::uint64_t k) {
          "uniform float u_alpha_ref;\n"
          "uniform float u_pixel_depth;\n";
     s += test(k, key::FLAT) ? "flat in vec4 v_color;\n" : "in vec4 v_color;\n";
-    s += "in vec2 v_texcoord;\nin float v_fog;\nout vec4 o_color;\nvoid main() {\n"
-         "    vec4 c = v_color;\n";
+    s += "in vec2 v_texcoord;\nin float v_fog;\nout vec4 o_color;\n";
+    if (test(k, key::FIRST_SAMPLE)) {
+        // Shaded at the pixel's centre as the desktop shades it: each value
+        // taken where the moved geometry puts the centre.
+        s += "#define AT_CENTRE(v) ((v) + dFdx(v) * " + std::to_string(0.5f - FIRST_SAMPLE_X) +
+             " + dFdy(v) * " + std::to_string(0.5f - FIRST_SAMPLE_Y) + ")\n";
+    } else {
+        s += "#define AT_CENTRE(v) (v)\n";
+    }
+    s += "void main() {\n";
+    // Taken from its slopes, a colour may reach past the range it has.
+    s += test(k, key::FLAT) || !test(k, key::FIRST_SAMPLE)
+             ? "    vec4 c = v_color;\n"
+             : "    vec4 c = clamp(AT_CENTRE(v_color), 0.0, 1.0);\n";
+    s += "    vec2 st = AT_CENTRE(v_texcoord);\n    float fog = AT_CENTRE(v_fog);\n";
     if (pixels == static_cast<int>(PixelMode::bitmap)) {
         s += "    if (texelFetch(u_sampler, ivec2(v_texcoord), 0).r < 0.5) discard;\n";
     } else if (pixels == static_cast<int>(PixelMode::image)) {
         s += "    c = texelFetch(u_sampler, ivec2(v_texcoord), 0);\n";
     } else if (test(k, key::TEXTURE)) {
         const bool rgb = test(k, key::TEXTURE_RGB);
-        s += "    vec4 t = texture(u_sampler, v_texcoord);\n";
+        s += "    vec4 t = texture(u_sampler, st);\n";
         switch (field(k, key::ENV_MODE, 2)) {
             case 0:  // modulate
                 s += rgb ? "    c.rgb *= t.rgb;\n" : "    c *= t;\n";
@@ -320,14 +349,13 @@ std::string fragment_source(std::uint64_t k) {
     if (test(k, key::FOG)) {
         switch (field(k, key::FOG_MODE, 2)) {
             case 0:
-                s +=
-                    "    float f = (u_fog_params.z - v_fog) / (u_fog_params.z - u_fog_params.y);\n";
+                s += "    float f = (u_fog_params.z - fog) / (u_fog_params.z - u_fog_params.y);\n";
                 break;
             case 1:
-                s += "    float f = exp(-u_fog_params.x * v_fog);\n";
+                s += "    float f = exp(-u_fog_params.x * fog);\n";
                 break;
             default:
-                s += "    float f = exp(-(u_fog_params.x * v_fog) * (u_fog_params.x * v_fog));\n";
+                s += "    float f = exp(-(u_fog_params.x * fog) * (u_fog_params.x * fog));\n";
                 break;
         }
         s += "    c.rgb = mix(u_fog_color.rgb, c.rgb, clamp(f, 0.0, 1.0));\n";
@@ -938,6 +966,10 @@ void add_vertex(float x, float y, float z, float w) {
 }  // namespace
 
 extern "C" {
+
+void dvCoverAtFirstSample(GLboolean on) {
+    current().cover_at_first_sample = on != GL_FALSE;
+}
 
 void dvglBegin(GLenum mode) {
     Context& c = current();

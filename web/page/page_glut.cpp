@@ -6,6 +6,8 @@
 #define DV_PAGE_GLUT_NO_NAME_MACROS
 #include "web/page/page_glut.h"
 
+#include "web/gl11/gl11.h"
+
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
@@ -219,8 +221,9 @@ int dvglutCreateWindow(const char* title) {
     attributes.depth = (display_mode & GLUT_DEPTH) != 0;
     attributes.stencil = (display_mode & GLUT_STENCIL) != 0;
     // The desktop's windows, multisampled as they are, show no blended edge
-    // pixels (measured under Xvfb with llvmpipe), while WebGL's antialiasing
-    // blends every edge: the page asks for none, so that it looks the same.
+    // pixels (measured under Xvfb with llvmpipe: the window shows its first
+    // sample alone), while WebGL's antialiasing blends every edge: the page
+    // asks for none, and covers pixels where that first sample lies.
     attributes.antialias = EM_FALSE;
     attributes.preserveDrawingBuffer = EM_FALSE;
     w.context = emscripten_webgl_create_context(w.canvas.c_str(), &attributes);
@@ -231,6 +234,9 @@ int dvglutCreateWindow(const char* title) {
     }
     windows.push_back(w);
     make_current(id);
+    if (w.context > 0 && (display_mode & GLUT_MULTISAMPLE) != 0) {
+        dvCoverAtFirstSample(GL_TRUE);
+    }
     return id;
 }
 

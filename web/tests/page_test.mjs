@@ -96,14 +96,8 @@ describe('the page against the desktop', () => {
   const cases = [
     { name: 'start-grid', seed: 1, events: [], ticks: 0 },
     { name: 'everything-on', seed: 2, events: EVERYTHING.map((v) => `0 menu ${v}`), ticks: 90 },
-    // Here 1.03 % of the main window differs: whole rows and columns along the
-    // track's straight edges and the seams of its pieces, which fall exactly on
-    // pixel centres and which SwiftShader (through ANGLE) and llvmpipe round
-    // apart, on top of the gravel's texels. Measured, not yet mended: held to
-    // that figure, so anything more still fails.
     { name: 'textures-alternate-cars', seed: 3,
-      events: [...TEXTURES, MENU.cars].map((v) => `0 menu ${v}`), ticks: 60,
-      mainCeiling: 0.0125 },
+      events: [...TEXTURES, MENU.cars].map((v) => `0 menu ${v}`), ticks: 60 },
     { name: 'chase-camera-fog', seed: 4, events: ['0 menu 8', '0 key 97', '0 key 97', '0 key 50'],
       ticks: 150 },
     { name: 'fixed-camera-f7-shadows', seed: 5, events: ['0 menu 10', '0 menu 9', '0 special 7'],
@@ -121,7 +115,7 @@ describe('the page against the desktop', () => {
         `${(100 * figures.driver).toFixed(2)} % of Driver View differ by more than ${TOLERANCE} ` +
         `levels (pictures of a failure in ${FAILURES})`;
       console.log(`# ${said}`);
-      assert.ok(figures.main <= (c.mainCeiling ?? MAX_DIFFERING) && figures.driver <= MAX_DIFFERING, said);
+      assert.ok(figures.main <= MAX_DIFFERING && figures.driver <= MAX_DIFFERING, said);
     });
   }
 
