@@ -29,8 +29,10 @@
     X(pixels_in_fog, 1, 0)               \
     X(draw_pixels, 1, 0)                 \
     X(push_pop_attrib, 1, 0)             \
-    X(lines_and_points, 1, 0)          \
-    X(glu_quadrics, 1, 0)              \
+    X(lines_and_points, 1, 0)            \
+    X(joined_draws, 1, 0)                \
+    X(joined_list_draws, 1, 0)           \
+    X(glu_quadrics, 1, 0)                \
     X(glut_solids, 1, 0)
 
 using Gl11Scene = void (*)();

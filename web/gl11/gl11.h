@@ -393,6 +393,12 @@ GLint dvglRenderMode(GLenum mode);
 // GL_MULTISAMPLE is on; it still shades at the pixel's centre.
 void dvCoverAtFirstSample(GLboolean on);
 
+// Not GL's: draws what the current context still holds back of its
+// immediate-mode geometry (the layer joins consecutive glBegin/glEnd draws),
+// without glFlush's round trip to the driver. The window system calls it
+// before it shows a frame or makes another context current.
+void dvgl11Flush(void);
+
 #ifdef __cplusplus
 }
 #endif

@@ -160,12 +160,30 @@ struct SavedAttrib {
     ServerState state;
 };
 
+// One glBegin/glEnd of quads or quad strips in a display list: its
+// triangles as drawn unclipped and as Mesa's clipping stage splits them, the
+// second drawn instead when the list runs where any of its positions (kept in
+// the list) lies outside the clip volume; a box round them decides at once
+// where it lies inside.
+struct ListPiece {
+    GLint first;  // in the list's indices
+    GLsizei count;
+    GLint clipped_first;  // in its clipped indices
+    GLsizei clipped_count;
+    GLint positions_first;
+    GLsizei positions_count;
+    bool boxed;  // every w is 1, so the box holds
+    float low[3], high[3];
+};
+
 // What a display list holds: state changes as calls, geometry as ranges of
-// the list's own vertex buffer, in the order they were issued.
+// the list's own index buffer into its vertex buffer, in the order they were
+// issued. Strips are kept as the triangles GL cuts them into, so that
+// neighbouring draws can join.
 struct ListDraw {
     GLenum primitive;  // an ES primitive
-    GLint first;
-    GLsizei count;
+    GLint first;       // the first index
+    GLsizei count;     // indices
     // What the draw leaves current, for the attributes the list set; one the
     // list had not set when the draw began takes the value current when the
     // list runs.
@@ -173,20 +191,20 @@ struct ListDraw {
     float last_normal[3];
     Vec4 last_color;
     float last_texcoord[2];
-    // Quads and quad strips also as Mesa splits them when it clips the draw,
-    // drawn instead when the list runs where any of its positions (kept in
-    // the list) lies outside the clip volume; no such range when count is 0.
-    GLint clipped_first;
-    GLsizei clipped_count;
-    GLint positions_first;
-    GLsizei positions_count;
+    // Its pieces, when it draws quads or quad strips (none otherwise).
+    GLint pieces_first;
+    GLsizei pieces_count;
 };
 
 struct DisplayList {
     std::vector<std::function<void()>> calls;
+    std::vector<ListDraw> draws;  // the calls that draw name theirs by index
     std::vector<Vertex> vertices;
-    std::vector<Vec4> positions;  // of the draws whose split depends on clipping
-    GLuint buffer = 0, vertex_array = 0;
+    std::vector<GLuint> indices, clipped_indices;  // until uploaded
+    std::vector<ListPiece> pieces;
+    std::vector<Vec4> positions;  // of the pieces
+    GLint clipped_base = 0;       // where the clipped indices start in the index buffer
+    GLuint buffer = 0, index_buffer = 0, vertex_array = 0;
 };
 
 // While compiling: which attributes the list has set so far.
@@ -194,6 +212,10 @@ struct Recording {
     GLuint name = 0;
     GLenum mode = GL_COMPILE;
     std::unique_ptr<DisplayList> list;
+    // Whether only current attributes were set since the list's last draw,
+    // and how many calls the list held right after it.
+    bool attributes_since_draw = false;
+    std::size_t calls_after_draw = 0;
     bool normal_set = false, color_set = false, texcoord_set = false;
     float normal[3] = {0, 0, 1};
     Vec4 color{1, 1, 1, 1};
@@ -242,11 +264,15 @@ struct Context {
     // Coverage decided at the first sample's place (dvCoverAtFirstSample).
     bool cover_at_first_sample = false;
 
-    // Immediate mode
+    // Immediate mode. glEnd holds its draw back in `batch` (as ES triangles,
+    // lines or points), so consecutive glBegin/glEnd pairs with no state change
+    // between them go out as one upload and one draw; every call that changes
+    // what a draw looks like, or reads what was drawn, draws the batch first.
     bool inside_begin = false;
     GLenum begin_mode = GL_POINTS;
     std::vector<Vertex> pending;
-    std::vector<Vertex> expanded;
+    std::vector<Vertex> batch;
+    GLenum batch_primitive = GL_TRIANGLES;
 
     // Display lists
     std::unordered_map<GLuint, std::unique_ptr<DisplayList>> lists;
@@ -308,15 +334,24 @@ inline float clamp01(float v) {
 // The context current on this thread; a call with none current lands in a
 // throwaway one, as GL ignores it.
 Context& current();
+// The same, after drawing the batch it holds back: the context for every call
+// that changes drawing state or reads the frame. Calls that change nothing a
+// draw depends on (glMatrixMode, glPushMatrix, glPushAttrib, the queries,
+// pixel storage, the raster position) take current(), so the draws around
+// them still join.
+Context& current_flushed();
 // The window system's current context (GLX natively, WebGL on the web).
 const void* native_current_context();
 
 // Internal steps the entry points and list replays share.
-void draw_vertices(Context& c, GLenum gl_mode, const Vertex* vertices, GLsizei count);
-void draw_list_range(Context& c, DisplayList& list, const ListDraw& draw);
+void batch_vertices(Context& c, GLenum gl_mode, const Vertex* vertices, GLsizei count);
+void draw_batch(Context& c);
+void draw_list_range(Context& c, const DisplayList& list, const ListDraw& draw);
+void record_list_draw(Recording& r, const ListDraw& draw);
 void draw_pixel_quad(Context& c, PixelMode mode, float x, float y, float width, float height,
                      GLsizei texture_width, GLsizei texture_height);
 void upload_list(Context& c, DisplayList& list);
+bool joins(GLenum es_primitive);
 void expand_into_list(GLenum mode, bool flat, const Vertex* v, GLsizei count, DisplayList& list,
                       ListDraw& draw);
 void apply_es_state(Context& c);

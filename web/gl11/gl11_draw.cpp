@@ -1,11 +1,14 @@
 // Immediate mode and the fixed-function pipeline as generated shaders.
 // glBegin/glEnd collects vertices with the current normal, colour and
-// texture coordinate; glEnd uploads them once into a streaming buffer and
-// draws them with the shader variant the enabled state asks for. Quads and
-// polygons become triangles in the order Mesa's own decomposition uses, so
-// smooth shading across them interpolates along the same diagonals.
+// texture coordinate; glEnd adds them to the context's batch, which goes out
+// as one upload into a streaming buffer and one draw, with the shader variant
+// the enabled state asks for, when the next call changes that state (or a
+// glEnd of another kind of primitive comes). Quads and polygons become
+// triangles in the order Mesa's own decomposition uses, so smooth shading
+// across them interpolates along the same diagonals.
 
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -467,8 +470,9 @@ void refresh_matrices(Context& c) {
 // Sends the program what changed since it last drew.
 void upload_uniforms(Context& c, Program& p) {
     const ServerState& s = c.s;
+    // prepare_es gave every group a serial, and a new program has none.
     auto stale = [&c, &p](UniformGroup g) {
-        if (p.uploaded[g] == c.serial[g] && c.serial[g] != 0) {
+        if (p.uploaded[g] == c.serial[g]) {
             return false;
         }
         p.uploaded[g] = c.serial[g];
@@ -598,17 +602,51 @@ bool split_depends_on_clipping(GLenum mode) {
     return mode == GL_QUADS || mode == GL_QUAD_STRIP;
 }
 
-// GL 1.1's primitive as one ES can draw, into `out`; the ES primitive.
-// `clipped`: the draw is one Mesa would clip (clipped_by_mesa).
-GLenum expand(GLenum mode, bool flat, bool clipped, const Vertex* v, GLsizei count,
-              std::vector<Vertex>& out) {
-    out.clear();
+// The same, for a list's replays: a box round the positions that lies inside
+// the clip volume, with a margin against rounding, holds no vertex outside
+// it (the volume is convex in object space too); otherwise each position is
+// looked at.
+bool box_inside_clip_volume(const Mat4& mvp, const float* low, const float* high) {
+    constexpr float MARGIN = 1 - 1e-5f;
+    for (int corner = 0; corner < 8; ++corner) {
+        const float p[3] = {corner & 1 ? high[0] : low[0], corner & 2 ? high[1] : low[1],
+                            corner & 4 ? high[2] : low[2]};
+        float clip[4];
+        for (int r = 0; r < 4; ++r) {
+            clip[r] = mvp.m[r] * p[0] + mvp.m[4 + r] * p[1] + mvp.m[8 + r] * p[2] + mvp.m[12 + r];
+        }
+        const float w = clip[3] * MARGIN;
+        if (!(clip[3] > 0 && std::fabs(clip[0]) <= w && std::fabs(clip[1]) <= w &&
+              std::fabs(clip[2]) <= w)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The ES primitive that GL 1.1's `mode` is drawn as; `clipped`: the draw is
+// one Mesa would clip (clipped_by_mesa).
+GLenum es_primitive(GLenum mode, bool clipped) {
+    switch (mode) {
+        case GL_QUADS:
+        case GL_POLYGON:
+            return GL_TRIANGLES;
+        case GL_QUAD_STRIP:
+            return clipped ? GL_TRIANGLES : GL_TRIANGLE_STRIP;
+        default:
+            return mode;
+    }
+}
+
+// GL 1.1's primitive as ES can draw it (es_primitive), added to `out`.
+void expand(GLenum mode, bool flat, bool clipped, const Vertex* v, GLsizei count,
+            std::vector<Vertex>& out) {
     switch (mode) {
         case GL_TRIANGLES:
             for (GLsizei i = 0; i + 2 < count; i += 3) {
                 add_triangle(v[i], v[i + 1], v[i + 2], out);
             }
-            return GL_TRIANGLES;
+            return;
         case GL_QUADS:
             // Smooth shading interpolates across the 0-2 diagonal as Mesa's split
             // does; flat shading takes the quad's last vertex, so both triangles
@@ -623,13 +661,13 @@ GLenum expand(GLenum mode, bool flat, bool clipped, const Vertex* v, GLsizei cou
                     add_triangle(q[0], q[2], q[3], out);
                 }
             }
-            return GL_TRIANGLES;
+            return;
         case GL_POLYGON:
             // (i + 1, i + 2, 0): the first vertex last, so flat shading takes it.
             for (GLsizei i = 0; i + 2 < count; ++i) {
                 add_triangle(v[i + 1], v[i + 2], v[0], out);
             }
-            return GL_TRIANGLES;
+            return;
         case GL_QUAD_STRIP:
             if (clipped) {
                 // Mesa's clipping stage: each quad split along its first and
@@ -638,17 +676,23 @@ GLenum expand(GLenum mode, bool flat, bool clipped, const Vertex* v, GLsizei cou
                     add_triangle(v[i + 2], v[i], v[i + 3], out);
                     add_triangle(v[i], v[i + 1], v[i + 3], out);
                 }
-                return GL_TRIANGLES;
+                return;
             }
-            out.assign(v, v + (count & ~1));
-            return GL_TRIANGLE_STRIP;
+            out.insert(out.end(), v, v + (count & ~1));
+            return;
         default:
-            out.assign(v, v + count);
-            return mode;
+            out.insert(out.end(), v, v + count);
+            return;
     }
 }
 
 }  // namespace
+
+// Separate triangles, lines and points can share one draw; strips, fans and
+// loops cannot.
+bool joins(GLenum primitive) {
+    return primitive == GL_TRIANGLES || primitive == GL_LINES || primitive == GL_POINTS;
+}
 
 void prepare_es(Context& c) {
     if (c.es_ready) {
@@ -721,23 +765,80 @@ GLint stream(Context& c, const Vertex* v, GLsizei count) {
     return first;
 }
 
-}  // namespace
-
-void draw_vertices(Context& c, GLenum gl_mode, const Vertex* vertices, GLsizei count) {
-    refresh_matrices(c);
-    const bool clipped =
-        split_depends_on_clipping(gl_mode) && clipped_by_mesa(c.mvp, vertices, count);
-    const GLenum primitive =
-        expand(gl_mode, c.s.lighting.shade_model == GL_FLAT, clipped, vertices, count, c.expanded);
-    if (c.expanded.empty()) {
-        return;
-    }
-    use_variant(c, PixelMode::geometry, primitive == GL_POINTS);
-    const GLint first = stream(c, c.expanded.data(), static_cast<GLsizei>(c.expanded.size()));
-    glDrawArrays(primitive, first, static_cast<GLsizei>(c.expanded.size()));
+// A range of the bound list's index buffer.
+void draw_elements(GLenum primitive, GLint first, GLsizei count) {
+    glDrawElements(
+        primitive, count, GL_UNSIGNED_INT,
+        reinterpret_cast<const void*>(static_cast<std::uintptr_t>(first) * sizeof(GLuint)));
 }
 
-void draw_list_range(Context& c, DisplayList& list, const ListDraw& draw) {
+bool clipped_at_replay(const Context& c, const DisplayList& list, const ListPiece& piece) {
+    if (piece.boxed && box_inside_clip_volume(c.mvp, piece.low, piece.high)) {
+        return false;
+    }
+    const Vec4* p = list.positions.data() + piece.positions_first;
+    for (GLsizei i = 0; i < piece.positions_count; ++i) {
+        if (outside_clip_volume(c.mvp, p[i].data())) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// A draw of quads or quad strips: each piece (one glBegin/glEnd) split as Mesa
+// splits it, clipped or not, and consecutive pieces split alike drawn as one.
+void draw_pieces(Context& c, const DisplayList& list, const ListDraw& draw) {
+    refresh_matrices(c);
+    const ListPiece* pieces = list.pieces.data() + draw.pieces_first;
+    GLsizei run = 0;
+    bool run_clipped = clipped_at_replay(c, list, pieces[0]);
+    for (GLsizei i = 1; i <= draw.pieces_count; ++i) {
+        const bool clipped = i < draw.pieces_count && clipped_at_replay(c, list, pieces[i]);
+        if (i < draw.pieces_count && clipped == run_clipped) {
+            continue;
+        }
+        const ListPiece& a = pieces[run];
+        const ListPiece& b = pieces[i - 1];
+        if (run_clipped) {
+            draw_elements(GL_TRIANGLES, list.clipped_base + a.clipped_first,
+                          b.clipped_first + b.clipped_count - a.clipped_first);
+        } else {
+            draw_elements(draw.primitive, a.first, b.first + b.count - a.first);
+        }
+        run = i;
+        run_clipped = clipped;
+    }
+}
+
+}  // namespace
+
+void batch_vertices(Context& c, GLenum gl_mode, const Vertex* vertices, GLsizei count) {
+    bool clipped = false;
+    if (split_depends_on_clipping(gl_mode)) {
+        refresh_matrices(c);
+        clipped = clipped_by_mesa(c.mvp, vertices, count);
+    }
+    const GLenum primitive = es_primitive(gl_mode, clipped);
+    if (!c.batch.empty() && !(primitive == c.batch_primitive && joins(primitive))) {
+        draw_batch(c);
+    }
+    c.batch_primitive = primitive;
+    expand(gl_mode, c.s.lighting.shade_model == GL_FLAT, clipped, vertices, count, c.batch);
+}
+
+void draw_batch(Context& c) {
+    if (c.batch.empty()) {
+        return;
+    }
+    use_variant(c, PixelMode::geometry, c.batch_primitive == GL_POINTS);
+    const GLsizei count = static_cast<GLsizei>(c.batch.size());
+    const GLint first = stream(c, c.batch.data(), count);
+    glDrawArrays(c.batch_primitive, first, count);
+    c.batch.clear();
+}
+
+void draw_list_range(Context& c, const DisplayList& list, const ListDraw& draw) {
+    draw_batch(c);
     use_variant(c, PixelMode::geometry, draw.primitive == GL_POINTS);
     glBindVertexArray(list.vertex_array);
     const CurrentState& now = c.s.current;
@@ -753,18 +854,10 @@ void draw_list_range(Context& c, DisplayList& list, const ListDraw& draw) {
         glDisableVertexAttribArray(A_TEXCOORD);
         glVertexAttrib4f(A_TEXCOORD, now.texcoord[0], now.texcoord[1], 0, 1);
     }
-    bool clipped = false;
-    if (draw.clipped_count > 0) {
-        refresh_matrices(c);
-        const Vec4* p = list.positions.data() + draw.positions_first;
-        for (GLsizei i = 0; i < draw.positions_count && !clipped; ++i) {
-            clipped = outside_clip_volume(c.mvp, p[i].data());
-        }
-    }
-    if (clipped) {
-        glDrawArrays(GL_TRIANGLES, draw.clipped_first, draw.clipped_count);
+    if (draw.pieces_count == 0) {
+        draw_elements(draw.primitive, draw.first, draw.count);
     } else {
-        glDrawArrays(draw.primitive, draw.first, draw.count);
+        draw_pieces(c, list, draw);
     }
     if (!draw.sets_normal) {
         glEnableVertexAttribArray(A_NORMAL);
@@ -799,31 +892,85 @@ void upload_list(Context& c, DisplayList& list) {
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(list.vertices.size() * sizeof(Vertex)),
                  list.vertices.data(), GL_STATIC_DRAW);
     set_vertex_layout();
+    // The clipped splits follow the indices in one buffer.
+    list.clipped_base = static_cast<GLint>(list.indices.size());
+    list.indices.insert(list.indices.end(), list.clipped_indices.begin(),
+                        list.clipped_indices.end());
+    glGenBuffers(1, &list.index_buffer);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, list.index_buffer);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                 static_cast<GLsizeiptr>(list.indices.size() * sizeof(GLuint)), list.indices.data(),
+                 GL_STATIC_DRAW);
     list.vertices.clear();
     list.vertices.shrink_to_fit();
+    list.indices.clear();
+    list.indices.shrink_to_fit();
+    list.clipped_indices.clear();
+    list.clipped_indices.shrink_to_fit();
 }
 
 void expand_into_list(GLenum mode, bool flat, const Vertex* v, GLsizei count, DisplayList& list,
                       ListDraw& draw) {
-    std::vector<Vertex> out;
-    draw.primitive = expand(mode, flat, false, v, count, out);
-    draw.first = static_cast<GLint>(list.vertices.size());
-    draw.count = static_cast<GLsizei>(out.size());
-    list.vertices.insert(list.vertices.end(), out.begin(), out.end());
-    draw.clipped_count = 0;
+    const GLuint base = static_cast<GLuint>(list.vertices.size());
+    draw.first = static_cast<GLint>(list.indices.size());
+    draw.primitive = es_primitive(mode, false);
+    if (draw.primitive == GL_TRIANGLE_STRIP) {
+        // GL's triangles of a strip, each odd one with its first two corners
+        // swapped, so every triangle keeps the strip's winding and its last
+        // corner; those with two corners on one point are left out, as above.
+        const GLsizei n = mode == GL_QUAD_STRIP ? (count & ~1) : count;
+        list.vertices.insert(list.vertices.end(), v, v + n);
+        for (GLsizei i = 0; i + 2 < n; ++i) {
+            const GLsizei a = i % 2 == 0 ? i : i + 1, b = i % 2 == 0 ? i + 1 : i;
+            if (same_position(v[a], v[b]) || same_position(v[b], v[i + 2]) ||
+                same_position(v[i + 2], v[a])) {
+                continue;
+            }
+            for (GLsizei corner : {a, b, i + 2}) {
+                list.indices.push_back(base + static_cast<GLuint>(corner));
+            }
+        }
+        draw.primitive = GL_TRIANGLES;
+    } else {
+        expand(mode, flat, false, v, count, list.vertices);
+        for (GLuint i = base; i < list.vertices.size(); ++i) {
+            list.indices.push_back(i);
+        }
+    }
+    draw.count = static_cast<GLsizei>(list.indices.size()) - draw.first;
+    draw.pieces_first = static_cast<GLint>(list.pieces.size());
+    draw.pieces_count = 0;
     if (split_depends_on_clipping(mode) && draw.count > 0) {
         // The split Mesa's clipping stage makes, for the replays it clips,
         // and the positions that decide it.
-        expand(mode, flat, true, v, count, out);
-        draw.clipped_first = static_cast<GLint>(list.vertices.size());
-        draw.clipped_count = static_cast<GLsizei>(out.size());
-        list.vertices.insert(list.vertices.end(), out.begin(), out.end());
-        draw.positions_first = static_cast<GLint>(list.positions.size());
-        draw.positions_count = count;
-        for (GLsizei i = 0; i < count; ++i) {
-            list.positions.push_back(
-                {v[i].position[0], v[i].position[1], v[i].position[2], v[i].position[3]});
+        ListPiece piece{};
+        piece.first = draw.first;
+        piece.count = draw.count;
+        const GLuint clipped_base = static_cast<GLuint>(list.vertices.size());
+        expand(mode, flat, true, v, count, list.vertices);
+        piece.clipped_first = static_cast<GLint>(list.clipped_indices.size());
+        for (GLuint i = clipped_base; i < list.vertices.size(); ++i) {
+            list.clipped_indices.push_back(i);
         }
+        piece.clipped_count =
+            static_cast<GLsizei>(list.clipped_indices.size()) - piece.clipped_first;
+        piece.positions_first = static_cast<GLint>(list.positions.size());
+        piece.positions_count = count;
+        piece.boxed = true;
+        for (int k = 0; k < 3; ++k) {
+            piece.low[k] = piece.high[k] = v[0].position[k];
+        }
+        for (GLsizei i = 0; i < count; ++i) {
+            const float* p = v[i].position;
+            list.positions.push_back({p[0], p[1], p[2], p[3]});
+            piece.boxed = piece.boxed && p[3] == 1;
+            for (int k = 0; k < 3; ++k) {
+                piece.low[k] = std::min(piece.low[k], p[k]);
+                piece.high[k] = std::max(piece.high[k], p[k]);
+            }
+        }
+        list.pieces.push_back(piece);
+        draw.pieces_count = 1;
     }
 }
 
@@ -832,6 +979,7 @@ void expand_into_list(GLenum mode, bool flat, const Vertex* v, GLsizei count, Di
 // already holding them.
 void draw_pixel_quad(Context& c, PixelMode mode, float x, float y, float width, float height,
                      GLsizei texture_width, GLsizei texture_height) {
+    draw_batch(c);
     const GLint* vp = c.s.viewport.viewport;
     if (vp[2] <= 0 || vp[3] <= 0) {
         return;
@@ -871,6 +1019,7 @@ void draw_pixel_quad(Context& c, PixelMode mode, float x, float y, float width, 
 
 using dv::Context;
 using dv::current;
+using dv::current_flushed;
 
 namespace {
 
@@ -968,7 +1117,7 @@ void add_vertex(float x, float y, float z, float w) {
 extern "C" {
 
 void dvCoverAtFirstSample(GLboolean on) {
-    current().cover_at_first_sample = on != GL_FALSE;
+    current_flushed().cover_at_first_sample = on != GL_FALSE;
 }
 
 void dvglBegin(GLenum mode) {
@@ -1008,15 +1157,13 @@ void dvglEnd(void) {
         draw.last_color = r.color;
         std::memcpy(draw.last_texcoord, r.texcoord, sizeof draw.last_texcoord);
         if (draw.count > 0) {
-            dv::DisplayList* list = r.list.get();
-            r.list->calls.push_back(
-                [list, draw]() { dv::draw_list_range(current(), *list, draw); });
+            dv::record_list_draw(r, draw);
         }
         if (r.mode == GL_COMPILE) {
             return;
         }
     }
-    dv::draw_vertices(c, c.begin_mode, c.pending.data(), count);
+    dv::batch_vertices(c, c.begin_mode, c.pending.data(), count);
 }
 
 void dvglVertex2i(GLint x, GLint y) {
@@ -1091,7 +1238,7 @@ void dvglGenTextures(GLsizei n, GLuint* textures) {
 }
 
 void dvglDeleteTextures(GLsizei n, const GLuint* textures) {
-    Context& c = current();
+    Context& c = current_flushed();
     for (GLsizei i = 0; i < n; ++i) {
         c.textures.erase(textures[i]);
         if (textures[i] == c.s.texture.binding) {
@@ -1107,7 +1254,7 @@ GLboolean dvglIsTexture(GLuint texture) {
 }
 
 void dvglBindTexture(GLenum target, GLuint texture) {
-    Context& c = current();
+    Context& c = current_flushed();
     if (dv::compiling(c) && dv::record(c, [=]() { dvglBindTexture(target, texture); })) {
         return;
     }
@@ -1117,7 +1264,7 @@ void dvglBindTexture(GLenum target, GLuint texture) {
 }
 
 void dvglTexParameteri(GLenum target, GLenum pname, GLint param) {
-    Context& c = current();
+    Context& c = current_flushed();
     if (dv::compiling(c) && dv::record(c, [=]() { dvglTexParameteri(target, pname, param); })) {
         return;
     }
@@ -1170,7 +1317,7 @@ extern "C" {
 void dvglTexImage2D(GLenum target, GLint level, GLint internal_format, GLsizei width,
                     GLsizei height, GLint border, GLenum format, GLenum type,
                     const GLvoid* pixels) {
-    Context& c = current();
+    Context& c = current_flushed();
     if (dv::compiling(c)) {
         std::shared_ptr<std::vector<unsigned char>> copy;
         if (pixels != nullptr) {
@@ -1198,7 +1345,7 @@ void dvglTexImage2D(GLenum target, GLint level, GLint internal_format, GLsizei w
 
 void dvglTexSubImage2D(GLenum target, GLint level, GLint x, GLint y, GLsizei width, GLsizei height,
                        GLenum format, GLenum type, const GLvoid* pixels) {
-    Context& c = current();
+    Context& c = current_flushed();
     if (dv::compiling(c)) {
         const auto* bytes = static_cast<const unsigned char*>(pixels);
         auto copy = std::make_shared<std::vector<unsigned char>>(

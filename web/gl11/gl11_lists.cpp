@@ -6,18 +6,61 @@
 
 using dv::Context;
 using dv::current;
+using dv::current_flushed;
 
 namespace {
 
 void release(dv::DisplayList& list) {
     if (list.buffer != 0) {
         glDeleteBuffers(1, &list.buffer);
+        glDeleteBuffers(1, &list.index_buffer);
         glDeleteVertexArrays(1, &list.vertex_array);
-        list.buffer = list.vertex_array = 0;
+        list.buffer = list.index_buffer = list.vertex_array = 0;
     }
 }
 
 }  // namespace
+
+namespace dv {
+
+// A draw that follows the list's last one with nothing but current normals,
+// colours or texture coordinates set between them, and sets the same ones,
+// extends it: its vertices follow in the list's buffer and carry those
+// values, and what the merged draw leaves current is this one's, so the
+// calls between are dropped too. The faces of a piece, each with its own
+// normal, then replay as one draw, as Mesa's own lists draw them. Quads and
+// quad strips join only each other, since their split is decided as the list
+// runs.
+void record_list_draw(Recording& r, const ListDraw& draw) {
+    DisplayList& list = *r.list;
+    if (r.attributes_since_draw && !list.draws.empty()) {
+        ListDraw& last = list.draws.back();
+        if (last.primitive == draw.primitive && joins(draw.primitive) &&
+            (last.pieces_count > 0) == (draw.pieces_count > 0) &&
+            last.first + last.count == draw.first && last.sets_normal == draw.sets_normal &&
+            last.sets_color == draw.sets_color && last.sets_texcoord == draw.sets_texcoord) {
+            const GLint first = last.first, pieces_first = last.pieces_first;
+            const GLsizei count = last.count + draw.count;
+            const GLsizei pieces_count = last.pieces_count + draw.pieces_count;
+            last = draw;
+            last.first = first;
+            last.count = count;
+            last.pieces_first = pieces_first;
+            last.pieces_count = pieces_count;
+            list.calls.resize(r.calls_after_draw);
+            return;
+        }
+    }
+    const std::size_t index = list.draws.size();
+    list.draws.push_back(draw);
+    const DisplayList* owner = &list;
+    list.calls.push_back(
+        [owner, index]() { draw_list_range(current(), *owner, owner->draws[index]); });
+    r.attributes_since_draw = true;
+    r.calls_after_draw = list.calls.size();
+}
+
+}  // namespace dv
 
 extern "C" {
 
@@ -48,7 +91,7 @@ GLboolean dvglIsList(GLuint list) {
 }
 
 void dvglNewList(GLuint list, GLenum mode) {
-    Context& c = current();
+    Context& c = current_flushed();
     if (list == 0 || (mode != GL_COMPILE && mode != GL_COMPILE_AND_EXECUTE)) {
         c.set_error(list == 0 ? GL_INVALID_VALUE : GL_INVALID_ENUM);
         return;
@@ -64,7 +107,7 @@ void dvglNewList(GLuint list, GLenum mode) {
 }
 
 void dvglEndList(void) {
-    Context& c = current();
+    Context& c = current_flushed();
     if (!c.recording || c.inside_begin) {
         c.set_error(GL_INVALID_OPERATION);
         return;
@@ -79,7 +122,7 @@ void dvglEndList(void) {
 }
 
 void dvglCallList(GLuint list) {
-    Context& c = current();
+    Context& c = current_flushed();
     if (dv::compiling(c) && dv::record(c, [list]() { dvglCallList(list); })) {
         return;
     }

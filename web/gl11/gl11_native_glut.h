@@ -13,4 +13,19 @@ inline int dv_glut_create_core_window(const char* title) {
     return glutCreateWindow(title);
 }
 
+// The layer holds back the last immediate-mode draws until the state
+// changes; a swap shows them and a switch of window leaves their context, so
+// both draw them first.
+inline void dv_glut_swap_buffers() {
+    dvgl11Flush();
+    glutSwapBuffers();
+}
+
+inline void dv_glut_set_window(int window) {
+    dvgl11Flush();
+    glutSetWindow(window);
+}
+
 #define glutCreateWindow dv_glut_create_core_window
+#define glutSwapBuffers dv_glut_swap_buffers
+#define glutSetWindow dv_glut_set_window

@@ -12,6 +12,7 @@
 
 using dv::Context;
 using dv::current;
+using dv::current_flushed;
 
 namespace {
 
@@ -149,7 +150,7 @@ void dvglRasterPos3f(GLfloat x, GLfloat y, GLfloat z) {
 
 void dvglBitmap(GLsizei width, GLsizei height, GLfloat xorig, GLfloat yorig, GLfloat xmove,
                 GLfloat ymove, const GLubyte* bitmap) {
-    Context& c = current();
+    Context& c = current_flushed();
     if (width < 0 || height < 0) {
         c.set_error(GL_INVALID_VALUE);
         return;
@@ -181,7 +182,7 @@ void dvglBitmap(GLsizei width, GLsizei height, GLfloat xorig, GLfloat yorig, GLf
 
 void dvglDrawPixels(GLsizei width, GLsizei height, GLenum format, GLenum type,
                     const GLvoid* pixels) {
-    Context& c = current();
+    Context& c = current_flushed();
     if (type != GL_UNSIGNED_BYTE ||
         (format != GL_RGBA && format != GL_RGB && format != GL_LUMINANCE &&
          format != GL_LUMINANCE_ALPHA && format != GL_ALPHA)) {
@@ -220,7 +221,7 @@ void dvglDrawPixels(GLsizei width, GLsizei height, GLenum format, GLenum type,
 
 void dvglReadPixels(GLint x, GLint y, GLsizei width, GLsizei height, GLenum format, GLenum type,
                     GLvoid* pixels) {
-    Context& c = current();
+    Context& c = current_flushed();
     if (type != GL_UNSIGNED_BYTE ||
         (format != GL_RGBA && format != GL_RGB && format != GL_ALPHA && format != GL_LUMINANCE)) {
         c.set_error(GL_INVALID_ENUM);  // colour only: ES reads no depth or stencil

@@ -150,12 +150,19 @@ Context& current() {
     return *last;
 }
 
+Context& current_flushed() {
+    Context& c = current();
+    draw_batch(c);
+    return c;
+}
+
 bool compiling(Context& c) {
     return c.recording != nullptr && c.list_depth == 0;
 }
 
 bool record(Context& c, std::function<void()> call) {
     c.recording->list->calls.push_back(std::move(call));
+    c.recording->attributes_since_draw = false;
     return c.recording->mode == GL_COMPILE;
 }
 
@@ -163,6 +170,7 @@ bool record(Context& c, std::function<void()> call) {
 
 using dv::Context;
 using dv::current;
+using dv::current_flushed;
 using dv::Mat4;
 using dv::Vec4;
 
@@ -187,14 +195,14 @@ void dvglMatrixMode(GLenum mode) {
 }
 
 void dvglLoadIdentity(void) {
-    Context& c = current();
+    Context& c = current_flushed();
     DV_RECORD(c, dvglLoadIdentity());
     c.top() = dv::identity_matrix();
     c.matrix_changed();
 }
 
 void dvglLoadMatrixf(const GLfloat* m) {
-    Context& c = current();
+    Context& c = current_flushed();
     Mat4 mat;
     std::memcpy(mat.m, m, sizeof mat.m);
     DV_RECORD(c, dvglLoadMatrixf(mat.m));
@@ -211,7 +219,7 @@ void dvglLoadMatrixd(const GLdouble* m) {
 }
 
 void dvglMultMatrixf(const GLfloat* m) {
-    Context& c = current();
+    Context& c = current_flushed();
     Mat4 mat;
     std::memcpy(mat.m, m, sizeof mat.m);
     DV_RECORD(c, dvglMultMatrixf(mat.m));
@@ -238,7 +246,7 @@ void dvglPushMatrix(void) {
 }
 
 void dvglPopMatrix(void) {
-    Context& c = current();
+    Context& c = current_flushed();
     DV_RECORD(c, dvglPopMatrix());
     auto& stack = c.stack();
     if (stack.size() <= 1) {
@@ -250,7 +258,7 @@ void dvglPopMatrix(void) {
 }
 
 void dvglRotatef(GLfloat angle, GLfloat x, GLfloat y, GLfloat z) {
-    Context& c = current();
+    Context& c = current_flushed();
     DV_RECORD(c, dvglRotatef(angle, x, y, z));
     const float s = std::sin(static_cast<float>(angle * M_PI / 180.0));
     const float co = std::cos(static_cast<float>(angle * M_PI / 180.0));
@@ -309,7 +317,7 @@ void dvglRotated(GLdouble angle, GLdouble x, GLdouble y, GLdouble z) {
 }
 
 void dvglTranslatef(GLfloat x, GLfloat y, GLfloat z) {
-    Context& c = current();
+    Context& c = current_flushed();
     DV_RECORD(c, dvglTranslatef(x, y, z));
     float* m = c.top().m;
     m[12] = m[0] * x + m[4] * y + m[8] * z + m[12];
@@ -324,7 +332,7 @@ void dvglTranslated(GLdouble x, GLdouble y, GLdouble z) {
 }
 
 void dvglScalef(GLfloat x, GLfloat y, GLfloat z) {
-    Context& c = current();
+    Context& c = current_flushed();
     DV_RECORD(c, dvglScalef(x, y, z));
     float* m = c.top().m;
     for (int i = 0; i < 4; ++i) {
@@ -341,7 +349,7 @@ void dvglScaled(GLdouble x, GLdouble y, GLdouble z) {
 
 void dvglOrtho(GLdouble left_d, GLdouble right_d, GLdouble bottom_d, GLdouble top_d,
                GLdouble near_d, GLdouble far_d) {
-    Context& c = current();
+    Context& c = current_flushed();
     DV_RECORD(c, dvglOrtho(left_d, right_d, bottom_d, top_d, near_d, far_d));
     const float left = static_cast<float>(left_d), right = static_cast<float>(right_d);
     const float bottom = static_cast<float>(bottom_d), top = static_cast<float>(top_d);
@@ -362,7 +370,7 @@ void dvglOrtho(GLdouble left_d, GLdouble right_d, GLdouble bottom_d, GLdouble to
 
 void dvglFrustum(GLdouble left_d, GLdouble right_d, GLdouble bottom_d, GLdouble top_d,
                  GLdouble near_d, GLdouble far_d) {
-    Context& c = current();
+    Context& c = current_flushed();
     DV_RECORD(c, dvglFrustum(left_d, right_d, bottom_d, top_d, near_d, far_d));
     const float left = static_cast<float>(left_d), right = static_cast<float>(right_d);
     const float bottom = static_cast<float>(bottom_d), top = static_cast<float>(top_d);
@@ -385,7 +393,7 @@ void dvglFrustum(GLdouble left_d, GLdouble right_d, GLdouble bottom_d, GLdouble 
 // ---------------------------------------------------------------- viewport and enables
 
 void dvglViewport(GLint x, GLint y, GLsizei width, GLsizei height) {
-    Context& c = current();
+    Context& c = current_flushed();
     DV_RECORD(c, dvglViewport(x, y, width, height));
     GLint* v = c.s.viewport.viewport;
     v[0] = x;
@@ -397,7 +405,7 @@ void dvglViewport(GLint x, GLint y, GLsizei width, GLsizei height) {
 }
 
 void dvglDepthRange(GLdouble near_val, GLdouble far_val) {
-    Context& c = current();
+    Context& c = current_flushed();
     DV_RECORD(c, dvglDepthRange(near_val, far_val));
     c.s.viewport.depth_range[0] = dv::clamp01(static_cast<float>(near_val));
     c.s.viewport.depth_range[1] = dv::clamp01(static_cast<float>(far_val));
@@ -479,7 +487,7 @@ bool es_capability(GLenum cap) {
 }
 
 void set_capability(GLenum cap, bool on) {
-    Context& c = current();
+    Context& c = current_flushed();
     DV_RECORD(c, set_capability(cap, on));
     bool* bit = enable_bit(c.s.enables, cap);
     if (bit == nullptr) {
@@ -544,13 +552,13 @@ GLboolean dvglIsEnabled(GLenum cap) {
 // ---------------------------------------------------------------- lights and materials
 
 void dvglShadeModel(GLenum mode) {
-    Context& c = current();
+    Context& c = current_flushed();
     DV_RECORD(c, dvglShadeModel(mode));
     c.s.lighting.shade_model = mode == GL_FLAT ? GL_FLAT : GL_SMOOTH;
 }
 
 void dvglLightfv(GLenum light, GLenum pname, const GLfloat* params) {
-    Context& c = current();
+    Context& c = current_flushed();
     if (light < GL_LIGHT0 || light >= GL_LIGHT0 + dv::MAX_LIGHTS) {
         c.set_error(GL_INVALID_ENUM);
         return;
@@ -625,7 +633,7 @@ void dvglGetLightfv(GLenum light, GLenum pname, GLfloat* params) {
 }
 
 void dvglLightModelfv(GLenum pname, const GLfloat* params) {
-    Context& c = current();
+    Context& c = current_flushed();
     const Vec4 p = pname == GL_LIGHT_MODEL_AMBIENT ? dv::vec4_of(params) : Vec4{params[0], 0, 0, 0};
     DV_RECORD(c, dvglLightModelfv(pname, p.data()));
     if (pname == GL_LIGHT_MODEL_AMBIENT) {
@@ -645,7 +653,7 @@ void dvglLightModeli(GLenum pname, GLint param) {
 }
 
 void dvglMaterialfv(GLenum face, GLenum pname, const GLfloat* params) {
-    Context& c = current();
+    Context& c = current_flushed();
     const Vec4 p = pname == GL_SHININESS ? Vec4{params[0], 0, 0, 0} : dv::vec4_of(params);
     DV_RECORD(c, dvglMaterialfv(face, pname, p.data()));
     dv::Material* faces[2] = {face != GL_BACK ? &c.s.lighting.front : nullptr,
@@ -704,7 +712,7 @@ void dvglGetMaterialfv(GLenum face, GLenum pname, GLfloat* params) {
 // ---------------------------------------------------------------- fog and hints
 
 void dvglFogfv(GLenum pname, const GLfloat* params) {
-    Context& c = current();
+    Context& c = current_flushed();
     const Vec4 p = pname == GL_FOG_COLOR ? dv::vec4_of(params) : Vec4{params[0], 0, 0, 0};
     DV_RECORD(c, dvglFogfv(pname, p.data()));
     dv::FogState& f = c.s.fog;
@@ -751,7 +759,7 @@ void dvglHint(GLenum, GLenum) {
 // generation
 
 void dvglTexEnvfv(GLenum target, GLenum pname, const GLfloat* params) {
-    Context& c = current();
+    Context& c = current_flushed();
     const Vec4 p = pname == GL_TEXTURE_ENV_COLOR ? dv::vec4_of(params) : Vec4{params[0], 0, 0, 0};
     DV_RECORD(c, dvglTexEnvfv(target, pname, p.data()));
     if (target != GL_TEXTURE_ENV) {
@@ -776,7 +784,7 @@ void dvglTexEnvi(GLenum target, GLenum pname, GLint param) {
 }
 
 void dvglTexGenfv(GLenum coord, GLenum pname, const GLfloat* params) {
-    Context& c = current();
+    Context& c = current_flushed();
     const Vec4 p = pname == GL_TEXTURE_GEN_MODE ? Vec4{params[0], 0, 0, 0} : dv::vec4_of(params);
     DV_RECORD(c, dvglTexGenfv(coord, pname, p.data()));
     if (coord != GL_S && coord != GL_T) {
@@ -819,7 +827,7 @@ void dvglTexGeni(GLenum coord, GLenum pname, GLint param) {
 // ---------------------------------------------------------------- per-fragment state, passed on
 
 void dvglBlendFunc(GLenum sfactor, GLenum dfactor) {
-    Context& c = current();
+    Context& c = current_flushed();
     DV_RECORD(c, dvglBlendFunc(sfactor, dfactor));
     c.s.color_buffer.blend_src = sfactor;
     c.s.color_buffer.blend_dst = dfactor;
@@ -827,7 +835,7 @@ void dvglBlendFunc(GLenum sfactor, GLenum dfactor) {
 }
 
 void dvglAlphaFunc(GLenum func, GLclampf ref) {
-    Context& c = current();
+    Context& c = current_flushed();
     DV_RECORD(c, dvglAlphaFunc(func, ref));
     c.s.color_buffer.alpha_func = func;
     c.s.color_buffer.alpha_ref = dv::clamp01(ref);
@@ -835,21 +843,21 @@ void dvglAlphaFunc(GLenum func, GLclampf ref) {
 }
 
 void dvglDepthFunc(GLenum func) {
-    Context& c = current();
+    Context& c = current_flushed();
     DV_RECORD(c, dvglDepthFunc(func));
     c.s.depth.func = func;
     glDepthFunc(func);
 }
 
 void dvglDepthMask(GLboolean flag) {
-    Context& c = current();
+    Context& c = current_flushed();
     DV_RECORD(c, dvglDepthMask(flag));
     c.s.depth.mask = flag;
     glDepthMask(flag);
 }
 
 void dvglColorMask(GLboolean red, GLboolean green, GLboolean blue, GLboolean alpha) {
-    Context& c = current();
+    Context& c = current_flushed();
     DV_RECORD(c, dvglColorMask(red, green, blue, alpha));
     GLboolean* m = c.s.color_buffer.mask;
     m[0] = red;
@@ -860,7 +868,7 @@ void dvglColorMask(GLboolean red, GLboolean green, GLboolean blue, GLboolean alp
 }
 
 void dvglStencilFunc(GLenum func, GLint ref, GLuint mask) {
-    Context& c = current();
+    Context& c = current_flushed();
     DV_RECORD(c, dvglStencilFunc(func, ref, mask));
     c.s.stencil.func = func;
     c.s.stencil.ref = ref;
@@ -869,7 +877,7 @@ void dvglStencilFunc(GLenum func, GLint ref, GLuint mask) {
 }
 
 void dvglStencilOp(GLenum fail, GLenum zfail, GLenum zpass) {
-    Context& c = current();
+    Context& c = current_flushed();
     DV_RECORD(c, dvglStencilOp(fail, zfail, zpass));
     c.s.stencil.fail = fail;
     c.s.stencil.zfail = zfail;
@@ -878,28 +886,28 @@ void dvglStencilOp(GLenum fail, GLenum zfail, GLenum zpass) {
 }
 
 void dvglStencilMask(GLuint mask) {
-    Context& c = current();
+    Context& c = current_flushed();
     DV_RECORD(c, dvglStencilMask(mask));
     c.s.stencil.write_mask = mask;
     glStencilMask(mask);
 }
 
 void dvglCullFace(GLenum mode) {
-    Context& c = current();
+    Context& c = current_flushed();
     DV_RECORD(c, dvglCullFace(mode));
     c.s.polygon.cull_face_mode = mode;
     glCullFace(mode);
 }
 
 void dvglFrontFace(GLenum mode) {
-    Context& c = current();
+    Context& c = current_flushed();
     DV_RECORD(c, dvglFrontFace(mode));
     c.s.polygon.front_face = mode;
     glFrontFace(mode);
 }
 
 void dvglClearColor(GLclampf red, GLclampf green, GLclampf blue, GLclampf alpha) {
-    Context& c = current();
+    Context& c = current_flushed();
     DV_RECORD(c, dvglClearColor(red, green, blue, alpha));
     float* cl = c.s.color_buffer.clear;
     cl[0] = dv::clamp01(red);
@@ -910,31 +918,37 @@ void dvglClearColor(GLclampf red, GLclampf green, GLclampf blue, GLclampf alpha)
 }
 
 void dvglClearDepth(GLclampd depth) {
-    Context& c = current();
+    Context& c = current_flushed();
     DV_RECORD(c, dvglClearDepth(depth));
     c.s.depth.clear = dv::clamp01(static_cast<float>(depth));
     glClearDepthf(c.s.depth.clear);
 }
 
 void dvglClearStencil(GLint s) {
-    Context& c = current();
+    Context& c = current_flushed();
     DV_RECORD(c, dvglClearStencil(s));
     c.s.stencil.clear = s;
     glClearStencil(s);
 }
 
 void dvglClear(GLbitfield mask) {
-    Context& c = current();
+    Context& c = current_flushed();
     DV_RECORD(c, dvglClear(mask));
     glClear(mask & (GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT));
 }
 
 void dvglFlush(void) {
+    current_flushed();
     glFlush();
 }
 
 void dvglFinish(void) {
+    current_flushed();
     glFinish();
+}
+
+void dvgl11Flush(void) {
+    current_flushed();
 }
 
 // ---------------------------------------------------------------- attribute groups
@@ -950,7 +964,7 @@ void dvglPushAttrib(GLbitfield mask) {
 }
 
 void dvglPopAttrib(void) {
-    Context& c = current();
+    Context& c = current_flushed();
     DV_RECORD(c, dvglPopAttrib());
     if (c.attrib_stack.empty()) {
         c.set_error(GL_STACK_UNDERFLOW);
@@ -1018,7 +1032,7 @@ void dvglPopAttrib(void) {
 // ---------------------------------------------------------------- glGet
 
 GLenum dvglGetError(void) {
-    Context& c = current();
+    Context& c = current_flushed();
     const GLenum mine = c.error;
     c.error = GL_NO_ERROR;
     const GLenum es = glGetError();

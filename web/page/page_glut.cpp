@@ -93,7 +93,10 @@ EM_JS(void, page_loop_stopped, (), {
 });
 // clang-format on
 
+// The layer holds back its last immediate-mode draws until the state
+// changes: they belong to the context being left, so they are drawn first.
 void make_current(int id) {
+    dvgl11Flush();
     current_window = id;
     if (PageWindow* w = current()) {
         emscripten_webgl_make_context_current(w->context);
@@ -133,6 +136,7 @@ void draw_windows() {
             w.display();
         }
     }
+    dvgl11Flush();  // the browser shows what the pass drew when it returns
 }
 
 // One pass of GLUT's loop per animation frame: timers, frames, then idle.
@@ -272,7 +276,11 @@ void dvglutPostWindowRedisplay(int window) {
     }
 }
 
-void dvglutSwapBuffers() {}
+// WebGL shows the frame when the loop's pass returns; only the layer's
+// held-back draws need drawing.
+void dvglutSwapBuffers() {
+    dvgl11Flush();
+}
 
 int dvglutGet(int what) {
     const PageWindow* w = current();
