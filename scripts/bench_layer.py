@@ -1,74 +1,115 @@
 #!/usr/bin/env python3
 """The frame with nothing on and with everything on, drawn through the
 project's GL 1.1 layer (build-layer/, the tree configured with
-DRAVELLE_GL=layer) and through Mesa's own GL (build/), side by side: the two
-builds' frame benchmarks take turns, PAIRS times each, in the A/B mode
-restricted to each feature set, and the frame the demo draws (the A/B mode's
-"new" slot) is set against each other. Prints figures; it judges nothing.
+DRAVELLE_GL=layer) and through Mesa's own GL (build/), side by side: one
+`bench --ab-serve` process per build, each on a private Xvfb of its own, and
+the two take turns block by block (a few frames of both windows each), so a
+change in the load of the machine falls on both alike. A ratio is the median
+over the rounds of the layer's block against Mesa's block of the same round;
+the range beside it is the 10th to 90th percentile of those ratios. Once with
+LP_NUM_THREADS=2 and once with Mesa's default (a rasteriser thread per core).
+Prints figures; it judges nothing.
 
-    scripts/with_xvfb.sh scripts/bench_layer.py [--pairs N] [--rounds N] [--set NAME]... [SYSTEM LAYER]
+    scripts/bench_layer.py [--rounds N] [--block N] [--set NAME]... [SYSTEM LAYER]
 """
 
 import argparse
 import os
-import re
 import statistics
 import subprocess
 import sys
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+WITH_XVFB = os.path.join(ROOT, "scripts", "with_xvfb.sh")
+THREADS = ("2", None)  # None: Mesa's default
 
 
-def frame_times(build, rounds, feature_set):
-    """Driver View and main ms per frame of one feature set, per thread setting."""
-    out = subprocess.run([os.path.join(build, "bench"), "--ab", "--only", feature_set, "--starts",
-                          "0", "--rounds", str(rounds)],
-                         stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True, check=True,
-                         timeout=1800).stdout
-    times = {}
-    setting = None
-    for line in out.splitlines():
-        match = re.match(r"LP_NUM_THREADS=([^: ]+)", line)
-        if match:
-            setting = match.group(1)
-        if line.startswith(f"| {feature_set} |") and setting:
-            cells = [c.strip() for c in line.strip("|").split("|")]
-            times[setting] = (float(cells[2]), float(cells[6]))
-    return times
+def start(build, feature_set, threads):
+    """A serving bench of `build`, warmed up and ready for blocks."""
+    env = dict(os.environ)
+    command = [WITH_XVFB]
+    if threads is None:
+        # with_xvfb.sh sets LP_NUM_THREADS=2 unless it is set: unset it after.
+        env.pop("LP_NUM_THREADS", None)
+        command += ["env", "-u", "LP_NUM_THREADS"]
+    else:
+        env["LP_NUM_THREADS"] = threads
+    command += [os.path.join(build, "bench"), "--ab-serve", "--only", feature_set]
+    process = subprocess.Popen(command, stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True,
+                               env=env)
+    for line in process.stdout:
+        if line.strip() == "ready":
+            return process
+    raise RuntimeError(f"{build}/bench --ab-serve ended before it was ready")
+
+
+def block(process, frames):
+    """The block's median ms of the Driver View and of the main window."""
+    process.stdin.write(f"{frames}\n")
+    process.stdin.flush()
+    line = process.stdout.readline()
+    driver, main = line.split()
+    return float(driver), float(main)
+
+
+def stop(process):
+    process.stdin.write("0\n")
+    process.stdin.close()
+    process.wait(timeout=60)
+
+
+def percentile(values, share):
+    ordered = sorted(values)
+    return ordered[min(len(ordered) - 1, int(share * len(ordered)))]
+
+
+def compare(system, layer, feature_set, threads, rounds, frames):
+    """Per window: Mesa's and the layer's median ms, and the paired ratios."""
+    processes = {"system": start(system, feature_set, threads),
+                 "layer": start(layer, feature_set, threads)}
+    times = {"system": [], "layer": []}
+    try:
+        for round_ in range(rounds):
+            order = ("system", "layer") if round_ % 2 == 0 else ("layer", "system")
+            for name in order:
+                times[name].append(block(processes[name], frames))
+    finally:
+        for process in processes.values():
+            stop(process)
+    rows = []
+    for window in range(2):
+        mesa = [t[window] for t in times["system"]]
+        ours = [t[window] for t in times["layer"]]
+        ratios = [o / m for m, o in zip(mesa, ours)]
+        rows.append((statistics.median(mesa), statistics.median(ours), statistics.median(ratios),
+                     percentile(ratios, 0.1), percentile(ratios, 0.9)))
+    return rows
 
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
-    parser.add_argument("--pairs", type=int, default=3)
-    parser.add_argument("--rounds", type=int, default=12)
+    parser.add_argument("--rounds", type=int, default=40)
+    parser.add_argument("--block", type=int, default=4, help="main loops (frames of each window)")
     parser.add_argument("--set", action="append", dest="sets",
                         help="a feature set of the A/B mode (default: nothing on, everything on)")
     parser.add_argument("system", nargs="?", default=os.path.join(ROOT, "build"))
     parser.add_argument("layer", nargs="?", default=os.path.join(ROOT, "build-layer"))
     args = parser.parse_args()
     sets = args.sets or ["nothing on", "everything on"]
-    runs = {(s, name): [] for s in sets for name in ("system", "layer")}
-    for pair in range(args.pairs):
-        for feature_set in sets:
-            for name, build in (("system", args.system), ("layer", args.layer)):
-                times = frame_times(build, args.rounds, feature_set)
-                runs[feature_set, name].append(times)
-                print(f"pair {pair + 1}, {feature_set}, {name}: {times}", file=sys.stderr)
-    print("ms per frame (median over the runs of each run's median): Mesa's GL, the layer, "
-          "layer / Mesa, and the lowest and highest ratio of one pair's two runs")
+    print(f"ms per frame, medians over {args.rounds} rounds of {args.block} frames of each window "
+          "per build, the builds taking turns; layer / Mesa: the median of each round's ratio, "
+          "[10th-90th percentile]")
     print()
-    print("| feature set | LP_NUM_THREADS | window | Mesa's GL | layer | layer / Mesa | pairs |")
-    print("|---|---|---|---|---|---|---|")
-    for feature_set in sets:
-        system_runs, layer_runs = runs[feature_set, "system"], runs[feature_set, "layer"]
-        for setting in system_runs[0]:
-            for index, window in enumerate(("Driver View", "main")):
-                system = statistics.median(r[setting][index] for r in system_runs)
-                layer = statistics.median(r[setting][index] for r in layer_runs)
-                pairs = [lr[setting][index] / sr[setting][index]
-                         for sr, lr in zip(system_runs, layer_runs)]
-                print(f"| {feature_set} | {setting} | {window} | {system:.2f} | {layer:.2f} | "
-                      f"{layer / system:.3f} | {min(pairs):.2f}-{max(pairs):.2f} |")
+    print("| feature set | LP_NUM_THREADS | window | Mesa's GL | layer | layer / Mesa |")
+    print("|---|---|---|---|---|---|")
+    sys.stdout.flush()
+    for threads in THREADS:
+        for feature_set in sets:
+            rows = compare(args.system, args.layer, feature_set, threads, args.rounds, args.block)
+            for window, (mesa, ours, ratio, low, high) in zip(("Driver View", "main"), rows):
+                print(f"| {feature_set} | {threads or 'a thread per core'} | {window} | "
+                      f"{mesa:.2f} | {ours:.2f} | {ratio:.3f} [{low:.2f}-{high:.2f}] |")
+                sys.stdout.flush()
     return 0
 
 

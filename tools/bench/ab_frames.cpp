@@ -15,6 +15,13 @@
 // per core), each in a child process, since llvmpipe reads the setting when
 // it starts. Then the start-up: the time from exec of the program to the
 // first frame of each of its windows, from the counting library preloaded.
+//
+//   bench --ab-serve --only TEXT [--warmup N] [--seed N] [--pictures DIR]
+//
+// serves one side of a comparison of two builds that a script runs
+// (scripts/bench_layer.py): it draws blocks of frames as the standard input
+// asks for them, so two processes, one per build, can take turns block by
+// block and meet the machine's load alike.
 #include "tools/bench/ab_frames.h"
 
 #include <sys/wait.h>
@@ -56,6 +63,7 @@ struct AbOptions {
     std::string program;  // the demo, for the start-up; beside bench unless given
     std::string only;     // run only the sets whose name contains this
     bool child = false;
+    bool serve = false;
 };
 
 struct AbSet {
@@ -207,6 +215,51 @@ int run_child(const AbOptions& options, int argc, char** argv) {
     return 0;
 }
 
+// The first feature set whose name holds --only, the demo's frame; then for
+// each number N on the standard input one untimed main loop and N timed ones,
+// answered with a line of the Driver View's and the main window's median ms.
+// "ready" on a line of its own says the warm-up is done.
+int run_server(const AbOptions& options, char** argv) {
+    if (chdir(options.pictures.c_str()) != 0) {
+        std::perror(options.pictures.c_str());
+        return 1;
+    }
+    const AbSet* chosen = nullptr;
+    for (const AbSet& set : AB_SETS) {
+        if (chosen == nullptr && std::strstr(set.name, options.only.c_str()) != nullptr) {
+            chosen = &set;
+        }
+    }
+    if (chosen == nullptr) {
+        std::fprintf(stderr, "bench: no feature set named like '%s'\n", options.only.c_str());
+        return 2;
+    }
+    int glut_argc = 1;
+    glutInit(&glut_argc, argv);
+    start_race(options.seed);
+    time_frames();
+    run_main_loops(10);
+    apply(*chosen);
+    reset_race();
+    seed_random(options.seed);
+    frame_savings_on = 1;
+    run_main_loops(options.warmup);
+    std::printf("ready\n");
+    std::fflush(stdout);
+    int frames = 0;
+    while (std::scanf("%d", &frames) == 1 && frames > 0) {
+        run_main_loops(1);
+        std::vector<double> block[WINDOWS];
+        recording_into = block;
+        recording = true;
+        run_main_loops(frames);
+        recording = false;
+        std::printf("%.4f %.4f\n", median(block[DRIVER]), median(block[MAIN]));
+        std::fflush(stdout);
+    }
+    return 0;
+}
+
 // ---- Start-up -----------------------------------------------------------------
 
 // One start of the program with the counting library preloaded, which
@@ -352,6 +405,10 @@ AbOptions parse(int argc, char** argv) {
             options.child = true;
             continue;
         }
+        if (name == "--ab-serve") {
+            options.serve = true;
+            continue;
+        }
         std::string text;
         if (!reader.value(text)) {
             std::exit(report_usage_error(stderr, "bench", name + " needs a value"));
@@ -419,7 +476,8 @@ int run_children(int argc, char** argv) {
 
 bool ab_mode_requested(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--ab") == 0 || std::strcmp(argv[i], "--ab-child") == 0) {
+        if (std::strcmp(argv[i], "--ab") == 0 || std::strcmp(argv[i], "--ab-child") == 0 ||
+            std::strcmp(argv[i], "--ab-serve") == 0) {
             return true;
         }
     }
@@ -430,6 +488,9 @@ int run_ab_mode(int argc, char** argv) {
     const AbOptions options = parse(argc, argv);
     if (options.child) {
         return run_child(options, argc, argv);
+    }
+    if (options.serve) {
+        return run_server(options, argv);
     }
     if (std::getenv("DISPLAY") == nullptr) {
         std::fprintf(stderr,

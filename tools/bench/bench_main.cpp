@@ -573,8 +573,9 @@ void answer_help_or_version(int argc, char** argv) {
                 "[--seed N] [--pictures DIR] [--benchmark_...]\n"
                 "       %s --ab [--rounds N] [--block N] [--warmup N] [--only TEXT] "
                 "[--starts N] [--program PATH] [--seed N] [--pictures DIR]\n"
+                "       %s --ab-serve --only TEXT [--warmup N] [--seed N] [--pictures DIR]\n"
                 "See BENCHMARKS.md for what each measures.\n",
-                argv[0], argv[0]);
+                argv[0], argv[0], argv[0]);
             std::exit(EXIT_DONE);
         }
         if (reader.name() == "--version") {
