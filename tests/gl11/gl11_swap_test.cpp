@@ -1,6 +1,7 @@
-// What a window of the layer shows after glutSwapBuffers, read back from the
-// X server as the user sees it: the layer holds back the last immediate-mode
-// draws until the state changes, and the swap must still show them.
+// What the layer's windows show after glutSwapBuffers, read back from the X
+// server as the user sees it: the layer holds back the last immediate-mode
+// draws until the state changes, and the swap must still show them; and with
+// two windows, each context's draws land in its own window.
 #include <gtest/gtest.h>
 // GLX's own header first: the layer's names then map Mesa's GL names onto
 // the layer's, as in the program's layer build.
@@ -16,6 +17,8 @@
 namespace {
 
 constexpr int SIZE = 64;
+
+int windows[2];
 
 using Rgb = std::array<int, 3>;
 
@@ -54,6 +57,7 @@ void window_coordinates() {
 }
 
 TEST(LayerSwap, TheShownFrameHoldsTheLastDraws) {
+    glutSetWindow(windows[0]);
     window_coordinates();
     glClearColor(0, 0, 1, 1);
     glClear(GL_COLOR_BUFFER_BIT);
@@ -70,6 +74,7 @@ TEST(LayerSwap, TheShownFrameHoldsTheLastDraws) {
 }
 
 TEST(LayerSwap, EachFrameShowsItsOwnDraws) {
+    glutSetWindow(windows[0]);
     window_coordinates();
     const GLfloat colours[2][3] = {{1, 1, 0}, {0, 1, 1}};
     for (const auto& colour : colours) {
@@ -85,6 +90,32 @@ TEST(LayerSwap, EachFrameShowsItsOwnDraws) {
     }
 }
 
+// The two windows drawn in turn, a frame each, as the program draws its two.
+TEST(LayerSwap, EachWindowShowsItsOwnFrame) {
+    const GLfloat backgrounds[2][3] = {{1, 0, 1}, {0, 1, 1}};
+    const GLfloat rects[2][3] = {{1, 1, 0}, {1, 1, 1}};
+    for (int frame = 0; frame < 2; ++frame) {
+        for (int w = 0; w < 2; ++w) {
+            glutSetWindow(windows[w]);
+            window_coordinates();
+            glClearColor(backgrounds[w][0], backgrounds[w][1], backgrounds[w][2], 1);
+            glClear(GL_COLOR_BUFFER_BIT);
+            glColor3fv(rects[w]);
+            glRectf(8, 8, SIZE / 2, SIZE / 2);
+            glutSwapBuffers();
+        }
+    }
+    for (int w = 0; w < 2; ++w) {
+        glutSetWindow(windows[w]);
+        auto level = [](GLfloat v) { return static_cast<int>(255 * v); };
+        EXPECT_EQ(shown_at(SIZE / 4, SIZE / 4),
+                  (Rgb{level(rects[w][0]), level(rects[w][1]), level(rects[w][2])}));
+        EXPECT_EQ(
+            shown_at(3 * SIZE / 4, 3 * SIZE / 4),
+            (Rgb{level(backgrounds[w][0]), level(backgrounds[w][1]), level(backgrounds[w][2])}));
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -92,10 +123,12 @@ int main(int argc, char** argv) {
     glutInit(&argc, argv);
     // The program's own visual: double-buffered, depth, stencil, 4 samples.
     glutInitDisplayMode(GLUT_DOUBLE | GLUT_RGBA | GLUT_DEPTH | GLUT_STENCIL | GLUT_MULTISAMPLE);
-    glutInitWindowSize(SIZE, SIZE);
-    glutInitWindowPosition(0, 0);
-    glutCreateWindow("GL 1.1 layer");
-    glutDisplayFunc([] {});
+    for (int w = 0; w < 2; ++w) {
+        glutInitWindowSize(SIZE, SIZE);
+        glutInitWindowPosition(w * (SIZE + 10), 0);
+        windows[w] = glutCreateWindow(w == 0 ? "GL 1.1 layer" : "GL 1.1 layer, second");
+        glutDisplayFunc([] {});
+    }
     for (int i = 0; i < 10; ++i) {
         glutMainLoopEvent();
     }
