@@ -32,6 +32,7 @@
     X(lines_and_points, 1, 0)            \
     X(joined_draws, 1, 0)                \
     X(joined_list_draws, 1, 0)           \
+    X(clipped_neighbours, 1, 0)          \
     X(glu_quadrics, 1, 0)                \
     X(glut_solids, 1, 0)
 

@@ -160,11 +160,11 @@ struct SavedAttrib {
     ServerState state;
 };
 
-// One glBegin/glEnd of quads or quad strips in a display list: its
-// triangles as drawn unclipped and as Mesa's clipping stage splits them, the
-// second drawn instead when the list runs where any of its positions (kept in
-// the list) lies outside the clip volume; a box round them decides at once
-// where it lies inside.
+// One glBegin/glEnd of triangles in a display list: as drawn unclipped and
+// as Mesa's clipping stage splits quads and quad strips, the second drawn
+// instead when the list runs where any position (kept in the list) of the
+// joined draw it belongs to lies outside the clip volume; a box round them
+// decides at once where it lies inside.
 struct ListPiece {
     GLint first;  // in the list's indices
     GLsizei count;
@@ -191,9 +191,15 @@ struct ListDraw {
     float last_normal[3];
     Vec4 last_color;
     float last_texcoord[2];
-    // Its pieces, when it draws quads or quad strips (none otherwise).
+    // Its pieces, when it draws triangles (none otherwise); `splits`: some
+    // are quads or quad strips, so the list decides as it runs how to split
+    // them all, with a box round all their positions to decide at once where
+    // it lies inside.
     GLint pieces_first;
     GLsizei pieces_count;
+    bool splits;
+    bool boxed;
+    float low[3], high[3];
 };
 
 struct DisplayList {

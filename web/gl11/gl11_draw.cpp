@@ -7,6 +7,7 @@
 // triangles in the order Mesa's own decomposition uses, so smooth shading
 // across them interpolates along the same diagonals.
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -624,21 +625,34 @@ bool box_inside_clip_volume(const Mat4& mvp, const float* low, const float* high
     return true;
 }
 
-// The ES primitive that GL 1.1's `mode` is drawn as; `clipped`: the draw is
-// one Mesa would clip (clipped_by_mesa).
-GLenum es_primitive(GLenum mode, bool clipped) {
+// The ES primitive that GL 1.1's `mode` is drawn as.
+GLenum es_primitive(GLenum mode) {
     switch (mode) {
         case GL_QUADS:
+        case GL_QUAD_STRIP:
         case GL_POLYGON:
             return GL_TRIANGLES;
-        case GL_QUAD_STRIP:
-            return clipped ? GL_TRIANGLES : GL_TRIANGLE_STRIP;
         default:
             return mode;
     }
 }
 
-// GL 1.1's primitive as ES can draw it (es_primitive), added to `out`.
+// GL's triangles of a strip, each odd one with its first two corners swapped,
+// so every triangle keeps the strip's winding and its last corner: the
+// corners of triangle i, for `add` to take.
+template <typename Add>
+void strip_triangles(GLsizei n, Add add) {
+    for (GLsizei i = 0; i + 2 < n; ++i) {
+        if (i % 2 == 0) {
+            add(i, i + 1, i + 2);
+        } else {
+            add(i + 1, i, i + 2);
+        }
+    }
+}
+
+// GL 1.1's primitive as ES can draw it (es_primitive), added to `out`;
+// `clipped`: the draw is one Mesa would clip (clipped_by_mesa).
 void expand(GLenum mode, bool flat, bool clipped, const Vertex* v, GLsizei count,
             std::vector<Vertex>& out) {
     switch (mode) {
@@ -678,7 +692,9 @@ void expand(GLenum mode, bool flat, bool clipped, const Vertex* v, GLsizei count
                 }
                 return;
             }
-            out.insert(out.end(), v, v + (count & ~1));
+            strip_triangles(count & ~1, [v, &out](GLsizei a, GLsizei b, GLsizei c) {
+                add_triangle(v[a], v[b], v[c], out);
+            });
             return;
         default:
             out.insert(out.end(), v, v + count);
@@ -785,44 +801,42 @@ bool clipped_at_replay(const Context& c, const DisplayList& list, const ListPiec
     return false;
 }
 
-// A draw of quads or quad strips: each piece (one glBegin/glEnd) split as Mesa
-// splits it, clipped or not, and consecutive pieces split alike drawn as one.
+// A draw of quads or quad strips: Mesa keeps a list's neighbouring
+// primitives in one draw as the layer does, and clips the whole draw when any
+// of its vertices lies outside the clip volume, so every piece is split as
+// its clipping stage splits it then.
 void draw_pieces(Context& c, const DisplayList& list, const ListDraw& draw) {
     refresh_matrices(c);
     const ListPiece* pieces = list.pieces.data() + draw.pieces_first;
-    GLsizei run = 0;
-    bool run_clipped = clipped_at_replay(c, list, pieces[0]);
-    for (GLsizei i = 1; i <= draw.pieces_count; ++i) {
-        const bool clipped = i < draw.pieces_count && clipped_at_replay(c, list, pieces[i]);
-        if (i < draw.pieces_count && clipped == run_clipped) {
-            continue;
+    bool clipped = false;
+    if (!draw.boxed || !box_inside_clip_volume(c.mvp, draw.low, draw.high)) {
+        for (GLsizei i = 0; i < draw.pieces_count && !clipped; ++i) {
+            clipped = clipped_at_replay(c, list, pieces[i]);
         }
-        const ListPiece& a = pieces[run];
-        const ListPiece& b = pieces[i - 1];
-        if (run_clipped) {
-            draw_elements(GL_TRIANGLES, list.clipped_base + a.clipped_first,
-                          b.clipped_first + b.clipped_count - a.clipped_first);
-        } else {
-            draw_elements(draw.primitive, a.first, b.first + b.count - a.first);
-        }
-        run = i;
-        run_clipped = clipped;
+    }
+    const ListPiece& a = pieces[0];
+    const ListPiece& b = pieces[draw.pieces_count - 1];
+    if (clipped) {
+        draw_elements(GL_TRIANGLES, list.clipped_base + a.clipped_first,
+                      b.clipped_first + b.clipped_count - a.clipped_first);
+    } else {
+        draw_elements(draw.primitive, a.first, b.first + b.count - a.first);
     }
 }
 
 }  // namespace
 
 void batch_vertices(Context& c, GLenum gl_mode, const Vertex* vertices, GLsizei count) {
+    const GLenum primitive = es_primitive(gl_mode);
+    if (!c.batch.empty() && !(primitive == c.batch_primitive && joins(primitive))) {
+        draw_batch(c);
+    }
+    c.batch_primitive = primitive;
     bool clipped = false;
     if (split_depends_on_clipping(gl_mode)) {
         refresh_matrices(c);
         clipped = clipped_by_mesa(c.mvp, vertices, count);
     }
-    const GLenum primitive = es_primitive(gl_mode, clipped);
-    if (!c.batch.empty() && !(primitive == c.batch_primitive && joins(primitive))) {
-        draw_batch(c);
-    }
-    c.batch_primitive = primitive;
     expand(gl_mode, c.s.lighting.shade_model == GL_FLAT, clipped, vertices, count, c.batch);
 }
 
@@ -854,10 +868,10 @@ void draw_list_range(Context& c, const DisplayList& list, const ListDraw& draw) 
         glDisableVertexAttribArray(A_TEXCOORD);
         glVertexAttrib4f(A_TEXCOORD, now.texcoord[0], now.texcoord[1], 0, 1);
     }
-    if (draw.pieces_count == 0) {
-        draw_elements(draw.primitive, draw.first, draw.count);
-    } else {
+    if (draw.splits) {
         draw_pieces(c, list, draw);
+    } else {
+        draw_elements(draw.primitive, draw.first, draw.count);
     }
     if (!draw.sets_normal) {
         glEnableVertexAttribArray(A_NORMAL);
@@ -913,23 +927,21 @@ void expand_into_list(GLenum mode, bool flat, const Vertex* v, GLsizei count, Di
                       ListDraw& draw) {
     const GLuint base = static_cast<GLuint>(list.vertices.size());
     draw.first = static_cast<GLint>(list.indices.size());
-    draw.primitive = es_primitive(mode, false);
-    if (draw.primitive == GL_TRIANGLE_STRIP) {
-        // GL's triangles of a strip, each odd one with its first two corners
-        // swapped, so every triangle keeps the strip's winding and its last
-        // corner; those with two corners on one point are left out, as above.
+    draw.primitive = es_primitive(mode);
+    if (mode == GL_TRIANGLE_STRIP || mode == GL_QUAD_STRIP) {
+        // The strip's vertices once, its triangles as indices; those with two
+        // corners on one point are left out, as above.
         const GLsizei n = mode == GL_QUAD_STRIP ? (count & ~1) : count;
         list.vertices.insert(list.vertices.end(), v, v + n);
-        for (GLsizei i = 0; i + 2 < n; ++i) {
-            const GLsizei a = i % 2 == 0 ? i : i + 1, b = i % 2 == 0 ? i + 1 : i;
-            if (same_position(v[a], v[b]) || same_position(v[b], v[i + 2]) ||
-                same_position(v[i + 2], v[a])) {
-                continue;
+        strip_triangles(n, [v, base, &list](GLsizei a, GLsizei b, GLsizei c) {
+            if (same_position(v[a], v[b]) || same_position(v[b], v[c]) ||
+                same_position(v[c], v[a])) {
+                return;
             }
-            for (GLsizei corner : {a, b, i + 2}) {
+            for (GLsizei corner : {a, b, c}) {
                 list.indices.push_back(base + static_cast<GLuint>(corner));
             }
-        }
+        });
         draw.primitive = GL_TRIANGLES;
     } else {
         expand(mode, flat, false, v, count, list.vertices);
@@ -940,17 +952,24 @@ void expand_into_list(GLenum mode, bool flat, const Vertex* v, GLsizei count, Di
     draw.count = static_cast<GLsizei>(list.indices.size()) - draw.first;
     draw.pieces_first = static_cast<GLint>(list.pieces.size());
     draw.pieces_count = 0;
-    if (split_depends_on_clipping(mode) && draw.count > 0) {
-        // The split Mesa's clipping stage makes, for the replays it clips,
-        // and the positions that decide it.
+    draw.splits = split_depends_on_clipping(mode);
+    if (draw.primitive == GL_TRIANGLES && draw.count > 0) {
+        // The split Mesa's clipping stage makes, for the replays it clips (the
+        // same triangles for other primitives), and the positions that decide
+        // it, once joined draws hold quads.
         ListPiece piece{};
         piece.first = draw.first;
         piece.count = draw.count;
-        const GLuint clipped_base = static_cast<GLuint>(list.vertices.size());
-        expand(mode, flat, true, v, count, list.vertices);
         piece.clipped_first = static_cast<GLint>(list.clipped_indices.size());
-        for (GLuint i = clipped_base; i < list.vertices.size(); ++i) {
-            list.clipped_indices.push_back(i);
+        if (draw.splits) {
+            const GLuint clipped_base = static_cast<GLuint>(list.vertices.size());
+            expand(mode, flat, true, v, count, list.vertices);
+            for (GLuint i = clipped_base; i < list.vertices.size(); ++i) {
+                list.clipped_indices.push_back(i);
+            }
+        } else {
+            list.clipped_indices.insert(list.clipped_indices.end(),
+                                        list.indices.begin() + draw.first, list.indices.end());
         }
         piece.clipped_count =
             static_cast<GLsizei>(list.clipped_indices.size()) - piece.clipped_first;
@@ -971,6 +990,9 @@ void expand_into_list(GLenum mode, bool flat, const Vertex* v, GLsizei count, Di
         }
         list.pieces.push_back(piece);
         draw.pieces_count = 1;
+        draw.boxed = piece.boxed;
+        std::memcpy(draw.low, piece.low, sizeof draw.low);
+        std::memcpy(draw.high, piece.high, sizeof draw.high);
     }
 }
 

@@ -2,6 +2,8 @@
 // vertex buffer of the list's geometry; a replay runs the calls in order,
 // each draw a range of that buffer, so a list never uploads again.
 
+#include <algorithm>
+
 #include "web/gl11/gl11_context.h"
 
 using dv::Context;
@@ -28,25 +30,26 @@ namespace dv {
 // extends it: its vertices follow in the list's buffer and carry those
 // values, and what the merged draw leaves current is this one's, so the
 // calls between are dropped too. The faces of a piece, each with its own
-// normal, then replay as one draw, as Mesa's own lists draw them. Quads and
-// quad strips join only each other, since their split is decided as the list
-// runs.
+// normal, then replay as one draw, as Mesa's own lists draw them.
 void record_list_draw(Recording& r, const ListDraw& draw) {
     DisplayList& list = *r.list;
     if (r.attributes_since_draw && !list.draws.empty()) {
         ListDraw& last = list.draws.back();
         if (last.primitive == draw.primitive && joins(draw.primitive) &&
-            (last.pieces_count > 0) == (draw.pieces_count > 0) &&
             last.first + last.count == draw.first && last.sets_normal == draw.sets_normal &&
             last.sets_color == draw.sets_color && last.sets_texcoord == draw.sets_texcoord) {
-            const GLint first = last.first, pieces_first = last.pieces_first;
-            const GLsizei count = last.count + draw.count;
-            const GLsizei pieces_count = last.pieces_count + draw.pieces_count;
-            last = draw;
-            last.first = first;
-            last.count = count;
-            last.pieces_first = pieces_first;
-            last.pieces_count = pieces_count;
+            ListDraw joined = draw;
+            joined.first = last.first;
+            joined.count = last.count + draw.count;
+            joined.pieces_first = last.pieces_first;
+            joined.pieces_count = last.pieces_count + draw.pieces_count;
+            joined.splits = last.splits || draw.splits;
+            joined.boxed = last.boxed && draw.boxed;
+            for (int k = 0; k < 3; ++k) {
+                joined.low[k] = std::min(last.low[k], draw.low[k]);
+                joined.high[k] = std::max(last.high[k], draw.high[k]);
+            }
+            last = joined;
             list.calls.resize(r.calls_after_draw);
             return;
         }
