@@ -628,6 +628,7 @@ bool box_inside_clip_volume(const Mat4& mvp, const float* low, const float* high
 // The ES primitive that GL 1.1's `mode` is drawn as.
 GLenum es_primitive(GLenum mode) {
     switch (mode) {
+        case GL_TRIANGLE_STRIP:
         case GL_QUADS:
         case GL_QUAD_STRIP:
         case GL_POLYGON:
@@ -651,54 +652,66 @@ void strip_triangles(GLsizei n, Add add) {
     }
 }
 
-// GL 1.1's primitive as ES can draw it (es_primitive), added to `out`;
-// `clipped`: the draw is one Mesa would clip (clipped_by_mesa).
-void expand(GLenum mode, bool flat, bool clipped, const Vertex* v, GLsizei count,
-            std::vector<Vertex>& out) {
+// GL 1.1's `mode` as the triangles ES draws, each as its corners (indices
+// into the primitive's vertices) for `add` to take; `clipped`: the draw is
+// one Mesa would clip (clipped_by_mesa). False for the primitives ES draws as
+// they are.
+template <typename Add>
+bool triangles_of(GLenum mode, bool flat, bool clipped, GLsizei count, Add add) {
     switch (mode) {
         case GL_TRIANGLES:
             for (GLsizei i = 0; i + 2 < count; i += 3) {
-                add_triangle(v[i], v[i + 1], v[i + 2], out);
+                add(i, i + 1, i + 2);
             }
-            return;
+            return true;
+        case GL_TRIANGLE_STRIP:
+            strip_triangles(count, add);
+            return true;
         case GL_QUADS:
             // Smooth shading interpolates across the 0-2 diagonal as Mesa's split
             // does; flat shading takes the quad's last vertex, so both triangles
             // end on it, and Mesa's clipping stage splits every quad that way.
             for (GLsizei i = 0; i + 3 < count; i += 4) {
-                const Vertex* q = v + i;
                 if (flat || clipped) {
-                    add_triangle(q[0], q[1], q[3], out);
-                    add_triangle(q[1], q[2], q[3], out);
+                    add(i, i + 1, i + 3);
+                    add(i + 1, i + 2, i + 3);
                 } else {
-                    add_triangle(q[0], q[1], q[2], out);
-                    add_triangle(q[0], q[2], q[3], out);
+                    add(i, i + 1, i + 2);
+                    add(i, i + 2, i + 3);
                 }
             }
-            return;
+            return true;
         case GL_POLYGON:
             // (i + 1, i + 2, 0): the first vertex last, so flat shading takes it.
             for (GLsizei i = 0; i + 2 < count; ++i) {
-                add_triangle(v[i + 1], v[i + 2], v[0], out);
+                add(i + 1, i + 2, 0);
             }
-            return;
+            return true;
         case GL_QUAD_STRIP:
             if (clipped) {
                 // Mesa's clipping stage: each quad split along its first and
                 // last vertices, both triangles ending on the last.
                 for (GLsizei i = 0; i + 3 < count; i += 2) {
-                    add_triangle(v[i + 2], v[i], v[i + 3], out);
-                    add_triangle(v[i], v[i + 1], v[i + 3], out);
+                    add(i + 2, i, i + 3);
+                    add(i, i + 1, i + 3);
                 }
-                return;
+                return true;
             }
-            strip_triangles(count & ~1, [v, &out](GLsizei a, GLsizei b, GLsizei c) {
-                add_triangle(v[a], v[b], v[c], out);
-            });
-            return;
+            strip_triangles(count & ~1, add);
+            return true;
         default:
-            out.insert(out.end(), v, v + count);
-            return;
+            return false;
+    }
+}
+
+// GL 1.1's primitive as ES can draw it (es_primitive), added to `out`.
+void expand(GLenum mode, bool flat, bool clipped, const Vertex* v, GLsizei count,
+            std::vector<Vertex>& out) {
+    const bool triangles = triangles_of(
+        mode, flat, clipped, count,
+        [v, &out](GLsizei a, GLsizei b, GLsizei c) { add_triangle(v[a], v[b], v[c], out); });
+    if (!triangles) {
+        out.insert(out.end(), v, v + count);
     }
 }
 
@@ -928,23 +941,21 @@ void expand_into_list(GLenum mode, bool flat, const Vertex* v, GLsizei count, Di
     const GLuint base = static_cast<GLuint>(list.vertices.size());
     draw.first = static_cast<GLint>(list.indices.size());
     draw.primitive = es_primitive(mode);
-    if (mode == GL_TRIANGLE_STRIP || mode == GL_QUAD_STRIP) {
-        // The strip's vertices once, its triangles as indices; those with two
-        // corners on one point are left out, as above.
-        const GLsizei n = mode == GL_QUAD_STRIP ? (count & ~1) : count;
-        list.vertices.insert(list.vertices.end(), v, v + n);
-        strip_triangles(n, [v, base, &list](GLsizei a, GLsizei b, GLsizei c) {
+    // The vertices once, the triangles as indices; those with two corners on
+    // one point are left out, as above.
+    list.vertices.insert(list.vertices.end(), v, v + count);
+    auto indices_into = [v, base](std::vector<GLuint>& out) {
+        return [v, base, &out](GLsizei a, GLsizei b, GLsizei c) {
             if (same_position(v[a], v[b]) || same_position(v[b], v[c]) ||
                 same_position(v[c], v[a])) {
                 return;
             }
             for (GLsizei corner : {a, b, c}) {
-                list.indices.push_back(base + static_cast<GLuint>(corner));
+                out.push_back(base + static_cast<GLuint>(corner));
             }
-        });
-        draw.primitive = GL_TRIANGLES;
-    } else {
-        expand(mode, flat, false, v, count, list.vertices);
+        };
+    };
+    if (!triangles_of(mode, flat, false, count, indices_into(list.indices))) {
         for (GLuint i = base; i < list.vertices.size(); ++i) {
             list.indices.push_back(i);
         }
@@ -962,11 +973,7 @@ void expand_into_list(GLenum mode, bool flat, const Vertex* v, GLsizei count, Di
         piece.count = draw.count;
         piece.clipped_first = static_cast<GLint>(list.clipped_indices.size());
         if (draw.splits) {
-            const GLuint clipped_base = static_cast<GLuint>(list.vertices.size());
-            expand(mode, flat, true, v, count, list.vertices);
-            for (GLuint i = clipped_base; i < list.vertices.size(); ++i) {
-                list.clipped_indices.push_back(i);
-            }
+            triangles_of(mode, flat, true, count, indices_into(list.clipped_indices));
         } else {
             list.clipped_indices.insert(list.clipped_indices.end(),
                                         list.indices.begin() + draw.first, list.indices.end());
