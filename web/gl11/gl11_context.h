@@ -299,7 +299,12 @@ struct Context {
     bool es_ready = false;
     GLuint stream_buffer = 0, stream_vertex_array = 0;
     GLsizeiptr stream_size = 0, stream_used = 0;
-    GLuint pixel_texture = 0;
+    // Bitmaps and pixel rectangles take these in turn: filling a texture that a
+    // draw of the frame still reads would make llvmpipe finish the frame's
+    // drawing so far first (the speed's digits are three bitmaps a frame).
+    static constexpr int PIXEL_TEXTURES = 8;
+    GLuint pixel_textures[PIXEL_TEXTURES] = {};
+    int next_pixel_texture = 0;
     std::unordered_map<std::uint64_t, Program> programs;
     std::uint64_t bound_key = ~0ull;
     std::string version_string;

@@ -735,10 +735,12 @@ void prepare_es(Context& c) {
     c.stream_size = STREAM_BYTES;
     glBufferData(GL_ARRAY_BUFFER, c.stream_size, nullptr, GL_STREAM_DRAW);
     set_vertex_layout();
-    glGenTextures(1, &c.pixel_texture);
-    glBindTexture(GL_TEXTURE_2D, c.pixel_texture);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glGenTextures(Context::PIXEL_TEXTURES, c.pixel_textures);
+    for (GLuint texture : c.pixel_textures) {
+        glBindTexture(GL_TEXTURE_2D, texture);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    }
     glBindTexture(GL_TEXTURE_2D, c.s.texture.binding);
     for (auto& v : c.serial) {
         if (v == 0) {

@@ -27,13 +27,14 @@ float round_half_away(float v) {
     return static_cast<float>(static_cast<int>(v >= 0 ? v + 0.5f : v - 0.5f));
 }
 
-// Uploads tightly packed rows into the pixel texture, the client's unpack
-// state set aside meanwhile.
+// Uploads tightly packed rows into the next pixel texture and binds it, the
+// client's unpack state set aside meanwhile.
 void upload_pixel_texture(Context& c, GLenum format, GLsizei width, GLsizei height,
                           const void* pixels) {
     dv::prepare_es(c);
     glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, c.pixel_texture);
+    glBindTexture(GL_TEXTURE_2D, c.pixel_textures[c.next_pixel_texture]);
+    c.next_pixel_texture = (c.next_pixel_texture + 1) % Context::PIXEL_TEXTURES;
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
     glPixelStorei(GL_UNPACK_SKIP_ROWS, 0);
