@@ -14,19 +14,17 @@ namespace {
 
 // The X protocol's window sides and positions are 16-bit: a side of at most
 // 32767 pixels, a position from -32768 to 32767.
-constexpr unsigned int LARGEST_SIDE = 32767;
-constexpr long long LARGEST_NUMBER = 32767;
+constexpr long long LARGEST = 32767;
 constexpr long long SMALLEST_POSITION = -32768;
-constexpr long long LARGEST_POSITION = 32767;
 
-// Whether every number in `spec`, a side or an offset, is at most
-// LARGEST_NUMBER. XParseGeometry reads its digits into an int with no bound,
-// so a longer number wraps (+4294967336+0 reads as +40+0).
+// Whether every number in `spec`, a side or an offset, is at most LARGEST.
+// XParseGeometry reads its digits into an int with no bound, so a longer
+// number wraps (+4294967336+0 reads as +40+0).
 bool numbers_in_reach(const std::string& spec) {
     long long value = 0;
     for (char c : spec) {
         value = c >= '0' && c <= '9' ? value * 10 + (c - '0') : 0;
-        if (value > LARGEST_NUMBER) {
+        if (value > LARGEST) {
             return false;
         }
     }
@@ -35,9 +33,9 @@ bool numbers_in_reach(const std::string& spec) {
 
 // A position X can place: one that lies beyond it is put at its edge.
 int placeable(long long position) {
-    return static_cast<int>(position < SMALLEST_POSITION  ? SMALLEST_POSITION
-                            : position > LARGEST_POSITION ? LARGEST_POSITION
-                                                          : position);
+    return static_cast<int>(position < SMALLEST_POSITION ? SMALLEST_POSITION
+                            : position > LARGEST         ? LARGEST
+                                                         : position);
 }
 
 struct ParsedGeometry {
@@ -66,11 +64,8 @@ bool is_window_geometry(const std::string& spec) {
         (offset != 0 && offset != (XValue | YValue)) || (size == 0 && offset == 0)) {
         return false;
     }
-    if (size != 0 && (parsed.width < 1 || parsed.width > LARGEST_SIDE || parsed.height < 1 ||
-                      parsed.height > LARGEST_SIDE)) {
-        return false;
-    }
-    return true;
+    // numbers_in_reach bounds the sides from above.
+    return size == 0 || (parsed.width >= 1 && parsed.height >= 1);
 }
 
 WindowGeometry apply_window_geometry(const std::string& spec, WindowGeometry start,
@@ -82,8 +77,8 @@ WindowGeometry apply_window_geometry(const std::string& spec, WindowGeometry sta
         placed.height = static_cast<int>(parsed.height);
     }
     if ((parsed.mask & XValue) && (parsed.mask & YValue)) {
-        // A negative offset counts from the far edge. In long long, so that
-        // whatever ints the parse gives, the sum cannot overflow.
+        // A negative offset counts from the far edge, which may lie beyond
+        // what X can place; placeable() brings it back.
         using Wide = long long;
         const Wide x =
             parsed.mask & XNegative ? Wide{screen_width} + parsed.x - placed.width : Wide{parsed.x};

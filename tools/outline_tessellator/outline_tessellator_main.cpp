@@ -3,15 +3,14 @@
 // writes the triangles as a C++ table for the builds that have no GLU (the GL
 // 1.1 layer, the browser). The outline tables stay the source of truth; the
 // build runs this tool whenever they change.
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <string>
 #include <vector>
 
 #include "cars/alternate_car_tables.h"
 #include "cars/outline_tessellation.h"
 #include "cars/primary_car_tables.h"
+#include "tools/output/output_file.h"
 
 namespace {
 
@@ -79,12 +78,13 @@ int main(int argc, char** argv) {
     // Written aside and renamed into place, so a failed run leaves no table
     // that a later build would take for finished.
     const std::string path = argv[1];
-    const std::string partial = path + ".partial";
-    std::FILE* out = std::fopen(partial.c_str(), "w");
-    if (out == nullptr) {
-        std::fprintf(stderr, "%s: %s: %s\n", argv[0], partial.c_str(), std::strerror(errno));
+    OutputFile output;
+    std::string error;
+    if (!output.open(path, error)) {
+        std::fprintf(stderr, "%s: %s: %s\n", argv[0], path.c_str(), error.c_str());
         return 1;
     }
+    std::FILE* out = output.stream();
     std::fputs(
         "// Written by the build (tools/outline_tessellator) from the car models'\n"
         "// outline tables: GLU's triangles for each outline. Do not edit.\n",
@@ -96,8 +96,6 @@ int main(int argc, char** argv) {
             tessellate_outline(o.outline.data(), static_cast<int>(o.outline.size()), o.across);
         if (triangles.empty() || triangles.size() % 3 != 0) {
             std::fprintf(stderr, "%s: the %s outline gives no whole triangles\n", argv[0], o.name);
-            std::fclose(out);
-            std::remove(partial.c_str());
             return 1;
         }
         put_shaded(out, "OUTLINE", static_cast<int>(i), o.outline);
@@ -113,9 +111,8 @@ int main(int argc, char** argv) {
                      i, i, i, i, i, i);
     }
     std::fputs("};\n", out);
-    if (std::fclose(out) != 0 || std::rename(partial.c_str(), path.c_str()) != 0) {
-        std::fprintf(stderr, "%s: %s: %s\n", argv[0], path.c_str(), std::strerror(errno));
-        std::remove(partial.c_str());
+    if (!output.commit(error)) {
+        std::fprintf(stderr, "%s: %s: %s\n", argv[0], path.c_str(), error.c_str());
         return 1;
     }
     return 0;
