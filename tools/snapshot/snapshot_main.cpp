@@ -333,11 +333,7 @@ public:
 
     long last_tick() const { return last_tick_; }
     // The frames of `tick` begin.
-    void begin(long tick) {
-        tick_ = tick;
-        drew_[0] = drew_[1] = false;
-    }
-    bool drew(int window) const { return drew_[window == driver_window ? 0 : 1]; }
+    void begin(long tick) { tick_ = tick; }
     bool keeps(long tick) const {
         return tick >= options_.ticks && (tick - options_.ticks) % clip_.every == 0;
     }
@@ -355,13 +351,21 @@ public:
     }
     // A frame of `window` in the tick under way.
     void drawn(int window, double ms) {
-        drew_[window == driver_window ? 0 : 1] = true;
         if (wants(window)) {
             all_ms_ += ms;
             if (keeps(tick_)) {
                 tick_ms_ += ms;
             }
         }
+    }
+
+    // The frames of `tick` are all drawn: it is kept if the clip keeps it.
+    // False once it is the clip's last.
+    bool end_of_tick(long tick) {
+        if (keeps(tick)) {
+            keep(tick);
+        }
+        return tick != last_tick_;
     }
 
     // The frame of a kept tick, from the windows' last read-back pictures.
@@ -431,8 +435,7 @@ private:
     const bool wants_main_;
     WebpClipWriter writer_;
     Picture picture_;
-    long tick_ = 0;                  // whose frames are under way
-    bool drew_[2] = {false, false};  // whether Driver View and the main window drew in it
+    long tick_ = 0;  // whose frames are under way
     long frame_ = 0;
     double all_ms_ = 0;    // drawing every frame of the chosen windows
     double kept_ms_ = 0;   // the kept ones
@@ -474,12 +477,7 @@ public:
         run_.begin(static_cast<long>(tick));
         run_.capture_at(static_cast<long>(tick));
     }
-    bool tick_wanted(long long tick) override {
-        if (run_.keeps(static_cast<long>(tick))) {
-            run_.keep(static_cast<long>(tick));
-        }
-        return tick != run_.last_tick();
-    }
+    bool tick_wanted(long long tick) override { return run_.end_of_tick(static_cast<long>(tick)); }
 
 private:
     const std::vector<TimedInput> inputs_;
@@ -526,12 +524,7 @@ public:
         }
     }
     // The tick's frames are all drawn.
-    bool tick_wanted(long long tick) override {
-        if (run_.keeps(static_cast<long>(tick))) {
-            run_.keep(static_cast<long>(tick));
-        }
-        return tick != run_.last_tick();
-    }
+    bool tick_wanted(long long tick) override { return run_.end_of_tick(static_cast<long>(tick)); }
     // The race's last tick: a chosen window that has not drawn it yet draws
     // it now, as a still of that window alone would.
     void ended(long long tick, bool) override {
@@ -539,7 +532,7 @@ public:
             replay_too_short(tick, run_.last_tick());
         }
         for (RaceWindow window : {RaceWindow::driver, RaceWindow::main}) {
-            if (run_.wants(window_id(window)) && !run_.drew(window_id(window))) {
+            if (run_.wants(window_id(window)) && !drew_since_tick(window)) {
                 draw_race_frame(window);
             }
         }

@@ -18,8 +18,8 @@
 #include <vector>
 
 #include "app/input.h"
+#include "app/race_driver.h"
 #include "app/shell_state.h"
-#include "app/simulation_tick.h"
 #include "cars/car_drawing.h"
 #include "cars/car_models.h"
 #include "gfx/gl_context.h"
@@ -82,7 +82,7 @@ void set_up(const Camera& camera, int feature_bits) {
     reset_race_state(7);
     set_toggles(feature_bits);
     for (int i = 0; i < camera.ticks; ++i) {
-        simulation_tick();
+        run_race_tick();
     }
     if (camera.place_car2) {
         car2.pos_x = camera.car2_x;
