@@ -122,8 +122,21 @@ void time_frames() {
     set_race_hooks(std::move(hooks));
 }
 
-void apply(const AbSet& set) {
+// `set` chosen through the menu, and the race from its start with `seed`.
+void start_set(const AbSet& set, unsigned int seed) {
     choose_menu_features(set.choices);
+    reset_race();
+    seed_random(seed);
+}
+
+// One untimed pass (the first frame after a change is not counted), then
+// `frames` timed ones, each window's times into `block`.
+void time_block(int frames, std::vector<double> block[WINDOWS]) {
+    run_main_loops(1);
+    recording_into = block;
+    recording = true;
+    run_main_loops(frames);
+    recording = false;
 }
 
 const char* const SLOT_SAVINGS = "010";  // frame_savings_on of each slot
@@ -135,21 +148,15 @@ struct SetTimes {
 };
 
 void time_set(const AbSet& set, const AbOptions& options, SetTimes& times) {
-    apply(set);
-    reset_race();
-    seed_random(options.seed);
+    start_set(set, options.seed);
     frame_savings_on = 0;
     run_main_loops(options.warmup);
     for (int round = 0; round < options.rounds; ++round) {
         for (int turn = 0; turn < SLOTS; ++turn) {
             const int slot = (turn + round) % SLOTS;
             frame_savings_on = SLOT_SAVINGS[slot] - '0';
-            run_main_loops(1);  // the first frame after a switch is not counted
             std::vector<double> block[WINDOWS];
-            recording_into = block;
-            recording = true;
-            run_main_loops(options.block);
-            recording = false;
+            time_block(options.block, block);
             for (int w = 0; w < WINDOWS; ++w) {
                 times.ms[slot][w].insert(times.ms[slot][w].end(), block[w].begin(), block[w].end());
                 times.blocks[slot][w].push_back(median(block[w]));
@@ -239,21 +246,15 @@ int run_server(const AbOptions& options, char** argv) {
     start_race(options.seed);
     time_frames();
     run_main_loops(10);
-    apply(*chosen);
-    reset_race();
-    seed_random(options.seed);
+    start_set(*chosen, options.seed);
     frame_savings_on = 1;
     run_main_loops(options.warmup);
     std::printf("ready\n");
     std::fflush(stdout);
     int frames = 0;
     while (std::scanf("%d", &frames) == 1 && frames > 0) {
-        run_main_loops(1);
         std::vector<double> block[WINDOWS];
-        recording_into = block;
-        recording = true;
-        run_main_loops(frames);
-        recording = false;
+        time_block(frames, block);
         std::printf("%.4f %.4f\n", median(block[DRIVER]), median(block[MAIN]));
         std::fflush(stdout);
     }
@@ -434,6 +435,9 @@ AbOptions parse(int argc, char** argv) {
             std::exit(report_usage_error(stderr, "bench",
                                          "unknown option '" + name + "' in the A/B mode"));
         }
+    }
+    if (options.serve && options.only.empty()) {
+        std::exit(report_usage_error(stderr, "bench", "--ab-serve needs --only"));
     }
     if (options.program.empty()) {
         const std::string self = own_path();
