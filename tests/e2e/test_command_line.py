@@ -83,16 +83,21 @@ class CommandLineTest(unittest.TestCase):
         program.keys("Escape")
         self.assertEqual(program.wait_exit(), 0)
 
+    def assert_grass_loads(self, program):
+        """The surface turned on: the grass is read and the race goes on,
+        then Esc quits cleanly."""
+        mark = program.enable_debug()
+        program.choose(e2e.MENU_SURFACE)
+        program.wait_ticks(20, mark, timeout=20)
+        self.assertTrue(program.running(), program.stderr_text())
+        program.keys("Escape")
+        self.assertEqual(program.wait_exit(), 0)
+
     def test_pictures_are_read_from_the_folder_named(self):
         with tempfile.TemporaryDirectory(prefix="dravelle-elsewhere-") as elsewhere:
             # Started elsewhere, with the pictures named: the grass loads.
             program = e2e.start_program(self, args=["--pictures", e2e.PICTURES], cwd=elsewhere)
-            mark = program.enable_debug()
-            program.choose(e2e.MENU_SURFACE)
-            program.wait_ticks(20, mark, timeout=20)
-            self.assertTrue(program.running(), program.stderr_text())
-            program.keys("Escape")
-            self.assertEqual(program.wait_exit(), 0)
+            self.assert_grass_loads(program)
 
             # An empty folder named: the first picture needed is not there.
             empty = os.path.join(elsewhere, "empty")
@@ -107,12 +112,7 @@ class CommandLineTest(unittest.TestCase):
             # As from the repository root: the build's pictures beside the
             # program are found, and nothing is said about it.
             program = e2e.start_program(self, cwd=elsewhere)
-            mark = program.enable_debug()
-            program.choose(e2e.MENU_SURFACE)
-            program.wait_ticks(20, mark, timeout=20)
-            self.assertTrue(program.running(), program.stderr_text())
-            program.keys("Escape")
-            self.assertEqual(program.wait_exit(), 0)
+            self.assert_grass_loads(program)
             self.assertEqual(program.stderr_text(), "")
 
             # A copy of the program with no pictures beside it or installed

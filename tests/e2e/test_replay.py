@@ -53,6 +53,12 @@ def camera_keys_log(lines, per_tick):
     return "dravelle-replay 1\nseed 12\n%s%d tick\n" % (body, lines // per_tick + 1)
 
 
+def wait_replay_end(program):
+    """The line saying where the replay ended, once the program prints it."""
+    return e2e.wait_until(lambda: ENDED_RE.search(program.stderr_text()), REPLAY_TIMEOUT,
+                          "the end of the replay")
+
+
 def stdout_bytes(program):
     with open(program.stdout_path, "rb") as f:
         return f.read()
@@ -143,8 +149,7 @@ class ReplayTest(unittest.TestCase):
             during(program)
             self.assertIsNone(ENDED_RE.search(program.stderr_text()),
                               "the replay ended before the user was done")
-        ended = e2e.wait_until(lambda: ENDED_RE.search(program.stderr_text()), REPLAY_TIMEOUT,
-                               "the end of the replay")
+        ended = wait_replay_end(program)
         # The recording quit with Esc: the race stops there.
         self.assertEqual(ended.group(2), STOPS)
         time.sleep(0.3)
@@ -215,8 +220,7 @@ class ReplayEndingTest(unittest.TestCase):
                     with open(log, "w") as f:
                         f.write(self.HEAD + lines)
                     program = e2e.start_program(self, args=["--replay", log])
-                    ended = e2e.wait_until(lambda: ENDED_RE.search(program.stderr_text()),
-                                           REPLAY_TIMEOUT, "the end of the replay")
+                    ended = wait_replay_end(program)
                     self.assertEqual((ended.group(1), ended.group(2)), ("30", said))
                     time.sleep(0.5)
                     self.assertTrue(program.running())
@@ -297,8 +301,7 @@ class PauseTest(unittest.TestCase):
                 self.assertNotRegex(f.read(), r" key (112|32|46)\n")  # P, Space, '.'
 
             replay = e2e.start_program(self, args=["--replay", log])
-            ended = e2e.wait_until(lambda: ENDED_RE.search(replay.stderr_text()),
-                                   REPLAY_TIMEOUT, "the end of the replay")
+            ended = wait_replay_end(replay)
             self.assertEqual(ended.group(2), STOPS)
             self.assertEqual(stdout_bytes(replay), recorded)
             replay.keys("Escape")
@@ -311,8 +314,7 @@ class PauseTest(unittest.TestCase):
                 f.write("dravelle-replay 1\nseed 9\n0 menu 6\n0 key 97\n0 key 97\n"
                         "300 key 27\n300 tick\n")
             plain = e2e.start_program(self, args=["--replay", log])
-            e2e.wait_until(lambda: ENDED_RE.search(plain.stderr_text()), REPLAY_TIMEOUT,
-                           "the end of the replay")
+            wait_replay_end(plain)
             plain.keys("Escape")
             self.assertEqual(plain.wait_exit(), 0)
 
@@ -335,8 +337,7 @@ class PauseTest(unittest.TestCase):
             self.assertLessEqual(ticks_printed(replay) - ticks, 4)
             replay.keys(*(["bracketright"] * 7))
             self.wait_said(replay, r"^dravelle: the replay plays as fast as it is drawn$")
-            ended = e2e.wait_until(lambda: ENDED_RE.search(replay.stderr_text()),
-                                   REPLAY_TIMEOUT, "the end of the replay")
+            ended = wait_replay_end(replay)
             self.assertEqual((ended.group(1), ended.group(2)), ("300", STOPS))
             replay.keys("Escape")
             self.assertEqual(replay.wait_exit(), 0)
@@ -362,8 +363,7 @@ class RecordingTest(unittest.TestCase):
             self.assertGreaterEqual(ticks, 40)
 
             replay = e2e.start_program(self, args=["--replay", log])
-            ended = e2e.wait_until(lambda: ENDED_RE.search(replay.stderr_text()),
-                                   REPLAY_TIMEOUT, "the end of the replay")
+            ended = wait_replay_end(replay)
             self.assertEqual(int(ended.group(1)), ticks)
             replay.keys("Escape")
             self.assertEqual(replay.wait_exit(), 0)
@@ -452,8 +452,7 @@ class RecordingTest(unittest.TestCase):
                                            args=args)
                     self.addCleanup(program.close)
                     program.wait_windows()
-                    e2e.wait_until(lambda: ENDED_RE.search(program.stderr_text()),
-                                   REPLAY_TIMEOUT, "the end of the replay")
+                    wait_replay_end(program)
                     program.keys("Escape")
                     self.assertEqual(program.wait_exit(), 0, program.stderr_text())
                     stopped = "dravelle: stopped recording to '%s': %s\n" % (log, reason)
@@ -539,8 +538,7 @@ class RecordingTest(unittest.TestCase):
                 f.write("dravelle-replay 1\nseed 5\n0 reshape main 8192 8192\n"
                         "0 reshape driver 16384 200\n20 reshape main 700 16384\n40 tick\n")
             program = e2e.start_program(self, args=["--replay", log])
-            e2e.wait_until(lambda: ENDED_RE.search(program.stderr_text()), REPLAY_TIMEOUT,
-                           "the end of the replay")
+            wait_replay_end(program)
             time.sleep(0.3)
             self.assertEqual(e2e.window_geometry(program.main_window)[2:], (700, SCREEN[1]))
             self.assertEqual(e2e.window_geometry(program.driver_window)[2:], (SCREEN[0], 200))
