@@ -201,8 +201,10 @@ def capture(window_id):
 # Where a world point shows in a window
 # --------------------------------------------------------------------------
 
-# Both windows' perspective: 60 degrees of view at the window's aspect.
+# Both windows' perspective: 60 degrees of view at the window's aspect, and
+# the near and far planes.
 FIELD_OF_VIEW = 60.0
+NEAR, FAR = 0.5, 80.0
 # The main window's start camera (eye, center, up): straight down on the
 # oval with +x towards the top of the window.
 TOP_VIEW = ((0, 20, 0), (0, 0, 0), (1, 0, 0))
@@ -235,6 +237,7 @@ def window_point(point, camera, size):
     u = _cross(s, f)
     d = _sub(point, eye)
     x, y, z = _dot(s, d), _dot(u, d), -_dot(f, d)
+    assert NEAR < -z < FAR, "point outside the view volume"
     width, height = size
     cot = 1 / math.tan(math.radians(FIELD_OF_VIEW / 2))
     return ((cot / (width / height) * x / -z + 1) / 2 * width,

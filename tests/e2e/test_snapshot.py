@@ -9,7 +9,6 @@ Xvfb (scripts/with_xvfb.sh).
 """
 
 import contextlib
-import math
 import os
 import subprocess
 import sys
@@ -26,12 +25,8 @@ PICTURES = None
 MAIN_SIZE = (600, 400)
 DRIVER_SIZE = (300, 300)
 
-# Both windows' perspective.
-FIELD_OF_VIEW = 60.0
-NEAR, FAR = 0.5, 80.0
-
 # The main window's start camera: straight down from 20 up, +x at the top.
-TOP_VIEW = ((0, 20, 0), (0, 0, 0), (1, 0, 0))
+TOP_VIEW = e2e.TOP_VIEW
 # F3: from beside the start straight at x = 7.5, level, towards -x.
 F3_VIEW = ((7.5, 1, 0), (-8, 1, 0), (0, 1, 0))
 # The sky above the far side of the stadium, in that view.
@@ -122,27 +117,6 @@ def run_snapshot(*args, env=None, cwd=None):
                           timeout=60, env=env, cwd=cwd)
 
 
-# --------------------------------------------------------------------------
-# gluLookAt and gluPerspective, to place world points in a picture
-# --------------------------------------------------------------------------
-
-def _sub(a, b):
-    return [a[i] - b[i] for i in range(3)]
-
-
-def _dot(a, b):
-    return sum(a[i] * b[i] for i in range(3))
-
-
-def _cross(a, b):
-    return [a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]]
-
-
-def _unit(a):
-    length = math.sqrt(_dot(a, a))
-    return [c / length for c in a]
-
-
 def read_readout(picture):
     """The three digits of the speed readout, as a string; '?' for a digit
     whose lit pixels match no glyph."""
@@ -166,20 +140,7 @@ def read_readout(picture):
 def picture_point(view, size, point):
     """Column and row (from the top) of a world point in a PNG of a window
     of `size` that looks through `view` = (eye, center, up)."""
-    eye, center, up = view
-    forward = _unit(_sub(center, eye))
-    side = _unit(_cross(forward, up))
-    true_up = _cross(side, forward)
-    relative = _sub(point, eye)
-    x, y, depth = _dot(relative, side), _dot(relative, true_up), _dot(relative, forward)
-    assert NEAR < depth < FAR, "point outside the view volume"
-    width, height = size
-    f = 1.0 / math.tan(math.radians(FIELD_OF_VIEW) / 2)
-    ndc_x = f / (width / height) * x / depth
-    ndc_y = f * y / depth
-    column = (ndc_x + 1) / 2 * width
-    row_from_bottom = (ndc_y + 1) / 2 * height
-    return int(column), height - 1 - int(row_from_bottom)
+    return e2e.image_pixel(point, view, size)
 
 
 class Pictures(unittest.TestCase):
