@@ -86,10 +86,19 @@ def compare(system, layer, feature_set, threads, rounds, frames):
     return rows
 
 
+def positive(text):
+    """A count of at least one: a block of 0 frames would stop the server."""
+    value = int(text)
+    if value < 1:
+        raise argparse.ArgumentTypeError(f"{text} is not a positive count")
+    return value
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
-    parser.add_argument("--rounds", type=int, default=40)
-    parser.add_argument("--block", type=int, default=4, help="main loops (frames of each window)")
+    parser.add_argument("--rounds", type=positive, default=40)
+    parser.add_argument("--block", type=positive, default=4,
+                        help="main loops (frames of each window)")
     parser.add_argument("--set", action="append", dest="sets",
                         help="a feature set of the A/B mode (default: nothing on, everything on)")
     parser.add_argument("system", nargs="?", default=os.path.join(ROOT, "build"))
