@@ -24,8 +24,9 @@ WITH_XVFB = os.path.join(ROOT, "scripts", "with_xvfb.sh")
 THREADS = ("2", None)  # None: Mesa's default
 
 
-def start(build, feature_set, threads):
-    """A serving bench of `build`, warmed up and ready for blocks."""
+def start(build, pictures, feature_set, threads):
+    """A serving bench of `build`, warmed up and ready for blocks. Both builds
+    draw the desktop build's pictures: the layer build makes only its programs."""
     env = dict(os.environ)
     command = [WITH_XVFB]
     if threads is None:
@@ -34,7 +35,8 @@ def start(build, feature_set, threads):
         command += ["env", "-u", "LP_NUM_THREADS"]
     else:
         env["LP_NUM_THREADS"] = threads
-    command += [os.path.join(build, "bench"), "--ab-serve", "--only", feature_set]
+    command += [os.path.join(build, "bench"), "--ab-serve", "--only", feature_set, "--pictures",
+                pictures]
     process = subprocess.Popen(command, stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True,
                                env=env)
     for line in process.stdout:
@@ -65,8 +67,9 @@ def percentile(values, share):
 
 def compare(system, layer, feature_set, threads, rounds, frames):
     """Per window: Mesa's and the layer's median ms, and the paired ratios."""
-    processes = {"system": start(system, feature_set, threads),
-                 "layer": start(layer, feature_set, threads)}
+    pictures = os.path.join(os.path.abspath(system), "pictures")
+    processes = {"system": start(system, pictures, feature_set, threads),
+                 "layer": start(layer, pictures, feature_set, threads)}
     times = {"system": [], "layer": []}
     try:
         for round_ in range(rounds):
