@@ -419,8 +419,10 @@ EMSCRIPTEN_KEEPALIVE void dv_page_menu(int window, int value) {
 
 // Stops the loop once `ticks` more ticks have run and the frames after them
 // are drawn: the page then shows the same moment as a still of that tick.
+// The count comes from the address: one that is no count of ticks
+// (?ticks=abc, a negative or vast one) sets no stop.
 EMSCRIPTEN_KEEPALIVE void dv_page_stop_after_ticks(double ticks) {
-    ticks_left = static_cast<long long>(ticks);
+    ticks_left = ticks >= 0 && ticks < 0x1p62 ? static_cast<long long>(ticks) : -1;
 }
 
 // Ends the loop for good: the race has stopped.
