@@ -7,6 +7,10 @@
 (function () {
   const query = new URLSearchParams(location.search);
   const RECORDING = 'dravelle-race.txt';
+  // Replayed race files live in a folder of their own, the working folder the
+  // program starts in, so that one named as the recording (a saved race
+  // dropped back) is not the recording itself.
+  const RACES = '/races';
   const STORED_RACE = 'dravelle-race';
   const SGI_MAGIC = 474;
   const LONG_PRESS_MS = 500;
@@ -376,7 +380,7 @@
   });
 
   // --- The program's start: its command line from the address and the stored race ---
-  const args = ['--pictures', '/pictures', '--record', RECORDING];
+  const args = ['--pictures', '/pictures', '--record', '/' + RECORDING];
   if (query.has('seed')) args.push('--seed', query.get('seed'));
   let storedRace = null;
   if (query.has('replay')) {
@@ -405,6 +409,16 @@
         : 'The race has stopped: ' + (errors[errors.length - 1] || 'status ' + status)),
     },
     preRun: [() => {
+      FS.mkdir(RACES);
+      FS.chdir(RACES);
+      // A name the folder cannot hold (empty, '.', '..') is not written either.
+      const writeRace = (name, text) => {
+        try {
+          FS.writeFile(name, text);
+        } catch (e) {
+          // The program refuses it with its own message.
+        }
+      };
       const race = query.get('race');
       if (race !== null) {
         // A race file beside the page, replayed from the start.
@@ -415,12 +429,12 @@
         fetch(race).then((response) => (response.ok ? response.text() : null))
           .catch(() => null)
           .then((text) => {
-            if (text !== null) FS.writeFile('/' + name, text);
+            if (text !== null) writeRace(name, text);
             args.push('--replay', name);
             removeRunDependency('race');
           });
       } else if (storedRace !== null) {
-        FS.writeFile('/' + storedRace.name, storedRace.text);
+        writeRace(storedRace.name, storedRace.text);
         args.push('--replay', storedRace.name);
       }
     }],

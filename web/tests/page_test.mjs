@@ -356,6 +356,25 @@ describe('input as on the desktop', () => {
     await newRace(page, '');
     await page.close();
   });
+
+  test('a race saved by the page, dropped back under the name it was saved as, replays', async () => {
+    const page = await openPage('seed=26');
+    await framesLater(page, 2);
+    // "Save this race" names its file as the page names its recording.
+    const saved = 'dravelle-race.txt';
+    const text = ['dravelle-replay 1', 'seed 8', '4 key 97', '9 menu 5', ''].join('\n');
+    await page.eval(`(() => {
+      const data = new DataTransfer();
+      data.items.add(new File([${JSON.stringify(text)}], ${JSON.stringify(saved)}));
+      document.dispatchEvent(new DragEvent('drop', { dataTransfer: data, bubbles: true, cancelable: true }));
+    })()`);
+    await page.waitFor("location.search.includes('replay') && window.dravelle && dravelle.errors.length > 0",
+      20000, 'the replay to stop');
+    assert.match((await page.eval('dravelle.errors'))[0],
+      /^dravelle: the replay 'dravelle-race\.txt' ended after tick 9, /);
+    assert.equal(await page.eval('Module._dv_page_loop_running()'), 1);
+    await page.close();
+  });
 });
 
 describe('bad input', () => {
