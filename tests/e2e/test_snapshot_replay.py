@@ -114,8 +114,7 @@ class SnapshotReplayTest(unittest.TestCase):
         path = os.path.join(self.folder, name)
         result = snapshot(*(list(args) + [path]))
         self.assertEqual(result.returncode, 0, result.stderr)
-        with Image.open(path) as image:
-            return image.convert("RGB").tobytes()
+        return read_picture(path)
 
     def test_a_logged_race_draws_as_the_same_race_set_up_by_options(self):
         cases = [
@@ -136,12 +135,7 @@ class SnapshotReplayTest(unittest.TestCase):
         path = os.path.join(self.folder, name)
         result = snapshot(*(list(args) + [path]))
         self.assertEqual(result.returncode, 0, result.stderr)
-        frames = []
-        with Image.open(path) as clip:
-            for index in range(clip.n_frames):
-                clip.seek(index)
-                frames.append(clip.convert("RGB").tobytes())
-        return frames
+        return read_clip(path)
 
     def test_a_clip_of_a_logged_race_is_the_clip_of_the_same_race(self):
         # Frames at ticks 10, 15, 20 and 25; a cut to F4 at tick 15 and to the
