@@ -21,7 +21,7 @@ protected:
         glClearColor(0, 0, 0, 0);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     }
-    void TearDown() override { crashed = 0; }
+    void TearDown() override { reset_race_state(); }
 };
 
 // Where the current modelview matrix sends a point.

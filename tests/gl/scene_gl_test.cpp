@@ -17,7 +17,6 @@
 #include "gfx/gl_api.h"
 #include "render/environment.h"
 #include "render/scene_passes.h"
-#include "sim/debug_mode.h"
 #include "tests/gl/gl_window.h"
 #include "tests/gl/picture_folder.h"
 #include "tests/support/race_reset.h"
@@ -351,9 +350,6 @@ TEST_F(SceneGl, LeavesTheStateItPromisesInEveryToggleCombination) {
             EXPECT_TRUE(write);
         }
     }
-    debug_mode = 0;
-    show_info = 0;
-    primary_model_on = 1;
 }
 
 TEST_F(SceneGl, SteadyFramesOpenNoPictureAndMakeNoObject) {
