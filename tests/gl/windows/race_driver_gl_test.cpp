@@ -137,7 +137,9 @@ TEST_F(RaceDriver, ARunIsHeldBeforeTheFrameOrTheTickItDoesNotWant) {
         seen.clear();
         ScheduledSteps steps;
         Holding run(c.frame_held_at, c.tick_held_at);
-        EXPECT_EQ(run_race_steps(steps, run), RunStop::held);
+        // A step limit, so that a hold the driver misses fails here rather
+        // than running the schedule for ever.
+        EXPECT_EQ(run_race_steps(steps, run, 100), RunStop::held);
         EXPECT_EQ(seen, c.expected);
     }
 }
