@@ -1,5 +1,8 @@
 #include "base/option_reader.h"
 
+#include <cerrno>
+#include <cstdlib>
+
 #include "base/exit_status.h"
 
 bool OptionReader::next() {
@@ -29,6 +32,20 @@ bool OptionReader::value(std::string& value) {
         return false;
     }
     value = argv_[index_++];
+    return true;
+}
+
+bool parse_number(const std::string& text, long min, long max, long& value) {
+    if (text.empty()) {
+        return false;
+    }
+    char* end = nullptr;
+    errno = 0;
+    const long parsed = std::strtol(text.c_str(), &end, 10);
+    if (errno != 0 || *end != '\0' || parsed < min || parsed > max) {
+        return false;
+    }
+    value = parsed;
     return true;
 }
 

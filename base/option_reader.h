@@ -51,5 +51,8 @@ private:
     bool has_inline_value_ = false;
 };
 
+// A whole decimal number from min to max, nothing else in the text.
+bool parse_number(const std::string& text, long min, long max, long& value);
+
 // "PROGRAM: MESSAGE (see PROGRAM --help)" on `err`; returns the usage status.
 int report_usage_error(std::FILE* err, const char* program, const std::string& message);

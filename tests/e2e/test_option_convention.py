@@ -57,6 +57,24 @@ class OptionConventionTest(unittest.TestCase):
                     self.assertEqual(result.stderr,
                                      f"{program}: {why} (see {program} --help)\n")
 
+    def test_bench_numbers_are_whole_and_bounded(self):
+        # Text, a number past the bound, one that wraps an int, one below the
+        # least: each refused, in either of bench's modes.
+        cases = [(["--rounds", "3x"], "--rounds needs a whole number from 1 to 100000, not '3x'"),
+                 (["--frames", "100001"],
+                  "--frames needs a whole number from 1 to 100000, not '100001'"),
+                 (["--warmup", "4294967297"],
+                  "--warmup needs a whole number from 0 to 100000, not '4294967297'"),
+                 (["--seed", "-1"], "--seed needs a whole number from 0 to 4294967295, not '-1'"),
+                 (["--ab", "--block", "0"],
+                  "--block needs a whole number from 1 to 100000, not '0'"),
+                 (["--ab", "--rounds", ""], "--rounds needs a whole number from 1 to 100000, not ''")]
+        for args, why in cases:
+            with self.subTest(args=args):
+                result = run("bench", *args)
+                self.assertEqual((result.returncode, result.stdout, result.stderr),
+                                 (2, "", f"bench: {why} (see bench --help)\n"))
+
     def test_manual_pages_list_every_option_of_help(self):
         for program, _, page, _ in PROGRAMS:
             if page is None:

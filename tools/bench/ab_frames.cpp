@@ -414,23 +414,24 @@ AbOptions parse(int argc, char** argv) {
         if (!reader.value(text)) {
             std::exit(report_usage_error(stderr, "bench", name + " needs a value"));
         }
-        const char* value = text.c_str();
         if (name == "--rounds") {
-            options.rounds = std::max(1, std::atoi(value));
+            options.rounds = static_cast<int>(number_option(name, text, 1));
         } else if (name == "--block") {
-            options.block = std::max(1, std::atoi(value));
+            options.block = static_cast<int>(number_option(name, text, 1));
         } else if (name == "--warmup") {
-            options.warmup = std::max(0, std::atoi(value));
+            options.warmup = static_cast<int>(number_option(name, text, 0));
         } else if (name == "--starts") {
-            options.starts = std::atoi(value) <= 0 ? 0 : std::max(2, std::atoi(value));
+            // The first start-up is left out of the figures: any at all are two.
+            const long starts = number_option(name, text, 0);
+            options.starts = starts == 0 ? 0 : std::max(2, static_cast<int>(starts));
         } else if (name == "--seed") {
-            options.seed = static_cast<unsigned int>(std::strtoul(value, nullptr, 10));
+            options.seed = seed_option(text);
         } else if (name == "--pictures") {
-            options.pictures = value;
+            options.pictures = text;
         } else if (name == "--program") {
-            options.program = value;
+            options.program = text;
         } else if (name == "--only") {
-            options.only = value;
+            options.only = text;
         } else {
             std::exit(report_usage_error(stderr, "bench",
                                          "unknown option '" + name + "' in the A/B mode"));

@@ -599,15 +599,15 @@ Options parse_options(int argc, char** argv) {
             std::exit(report_usage_error(stderr, "bench", name + " needs a value"));
         }
         if (name == "--rounds") {
-            options.rounds = std::max(1, std::atoi(value.c_str()));
+            options.rounds = static_cast<int>(number_option(name, value, 1));
         } else if (name == "--frames") {
-            options.frames = std::max(1, std::atoi(value.c_str()));
+            options.frames = static_cast<int>(number_option(name, value, 1));
         } else if (name == "--warmup") {
-            options.warmup = std::max(0, std::atoi(value.c_str()));
+            options.warmup = static_cast<int>(number_option(name, value, 0));
         } else if (name == "--count-frames") {
-            options.count_frames = std::max(1, std::atoi(value.c_str()));
+            options.count_frames = static_cast<int>(number_option(name, value, 1));
         } else if (name == "--seed") {
-            options.seed = static_cast<unsigned int>(std::strtoul(value.c_str(), nullptr, 10));
+            options.seed = seed_option(value);
         } else if (name == "--pictures") {
             options.pictures = value;
         } else {

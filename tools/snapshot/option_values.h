@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "base/option_reader.h"
+
 // Every tick draws a frame of each window, so this bounds the run to minutes.
 constexpr long MAX_TICKS = 100000;
 // A, Z and mouse steering do nothing more after a few dozen events; the bound
@@ -18,9 +20,6 @@ struct KeyStroke {
     bool special;
     int code;
 };
-
-// A whole decimal number from min to max, nothing else in the text.
-bool parse_number(const std::string& text, long min, long max, long& value);
 
 // The key named `name` (case-insensitive): 0 to 9, F1 to F12, Insert, Home,
 // Up, Down, Left, Right. False for any other name.

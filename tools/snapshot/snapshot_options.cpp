@@ -279,20 +279,6 @@ bool check_clip(const SnapshotOptions& options, const std::string& clip_option,
 
 }  // namespace
 
-bool parse_number(const std::string& text, long min, long max, long& value) {
-    if (text.empty()) {
-        return false;
-    }
-    char* end = nullptr;
-    errno = 0;
-    const long parsed = std::strtol(text.c_str(), &end, 10);
-    if (errno != 0 || *end != '\0' || parsed < min || parsed > max) {
-        return false;
-    }
-    value = parsed;
-    return true;
-}
-
 bool menu_feature_choices(const std::string& name, std::vector<int>& choices) {
     if (name == "textures") {
         choices.assign(std::begin(TEXTURE_CHOICES), std::end(TEXTURE_CHOICES));
