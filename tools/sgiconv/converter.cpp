@@ -27,7 +27,7 @@ constexpr OptionSpec SGICONV_OPTIONS[] = {
     {"--verbatim", false}, {"--rle", false}, {"--help", false}, {"--version", false}};
 
 const char usage_text[] =
-    "Usage: dravelle-sgiconv [--verbatim] IN.png OUT.rgb\n"
+    "Usage: dravelle-sgiconv [--verbatim|--rle] IN.png OUT.rgb\n"
     "       dravelle-sgiconv IN.rgb OUT.png\n"
     "\n"
     "Converts between PNG pictures and SGI image files (one byte per channel).\n"
@@ -243,9 +243,8 @@ int run_sgiconv(int argc, char** argv) {
     }
     if (storage_given) {
         std::fclose(input);
-        std::fprintf(stderr,
-                     "dravelle-sgiconv: --verbatim and --rle apply only when writing SGI\n");
-        return EXIT_USAGE;
+        return report_usage_error(stderr, PROGRAM,
+                                  "--verbatim and --rle apply only when writing SGI");
     }
     return sgi_to_png(input, paths[0].c_str(), paths[1].c_str());
 }

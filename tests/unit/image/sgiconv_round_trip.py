@@ -167,6 +167,10 @@ def main():
         ("missing input", [sgiconv, os.path.join(work, "missing.rgb"), os.path.join(work, "x.png")],
          1, os.path.join(work, "missing.rgb") + ": No such file or directory"),
         ("unknown option", [sgiconv, "--bogus", "a", "b"], 2, "unknown option '--bogus'"),
+        ("storage for a PNG", [sgiconv, "--rle", os.path.join(work, "RGB_rle.rgb"),
+                               os.path.join(work, "x.png")], 2,
+         "dravelle-sgiconv: --verbatim and --rle apply only when writing SGI"
+         " (see dravelle-sgiconv --help)\n"),
     ]
     truncated = os.path.join(work, "truncated.rgb")
     with open(os.path.join(work, "RGB_rle.rgb"), "rb") as f, open(truncated, "wb") as out:
