@@ -106,6 +106,11 @@ int png_to_sgi(std::FILE* file, const char* in, const char* out, SgiStorage stor
     if (width > max_sgi_side || height > max_sgi_side) {
         fail(in, "larger than 65535 pixels on a side, too large for an SGI file");
     }
+    // The header alone sizes the buffer below, so a few bytes could ask for
+    // gigabytes; nothing larger than the reader takes is worth converting.
+    if (std::uint64_t{width} * height > SGI_MAX_PIXELS) {
+        fail(in, "image larger than 8192 x 8192 pixels, more than dravelle reads");
+    }
     const std::size_t row_bytes = png_get_rowbytes(png, info);
     std::vector<unsigned char> pixels(row_bytes * height);
     std::vector<png_bytep> rows(height);

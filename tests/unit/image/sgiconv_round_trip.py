@@ -7,14 +7,26 @@ Exits 77 (skipped) when Pillow, used to make and read the PNGs, is absent.
 """
 import os
 import stat
+import struct
 import subprocess
 import sys
+import zlib
 
 try:
     from PIL import Image
 except ImportError:
     print("Pillow is not available")
     sys.exit(77)
+
+
+def png_header_only(width, height):
+    """A PNG of width x height RGBA pixels whose image data is a few bytes."""
+    def chunk(kind, data):
+        return (struct.pack(">I", len(data)) + kind + data +
+                struct.pack(">I", zlib.crc32(kind + data) & 0xffffffff))
+    return (b"\x89PNG\r\n\x1a\n" +
+            chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0)) +
+            chunk(b"IDAT", zlib.compress(b"\0" * 16)) + chunk(b"IEND", b""))
 
 
 def pattern(mode, size):
@@ -177,6 +189,14 @@ def main():
         out.write(f.read(100))
     checks.append(("truncated input", [sgiconv, truncated, os.path.join(work, "x.png")], 1,
                    truncated + ": file is shorter than its 512-byte header"))
+    # A header that claims more pixels than the demo reads, with no data
+    # behind it: refused before any buffer is sized from it.
+    huge = os.path.join(work, "huge.png")
+    with open(huge, "wb") as out:
+        out.write(png_header_only(8193, 8192))
+    checks.append(("more pixels than the reader takes",
+                   [sgiconv, huge, os.path.join(work, "x.rgb")], 1,
+                   huge + ": image larger than 8192 x 8192 pixels, more than dravelle reads"))
     for label, args, status, text in checks:
         result = run(args)
         if result.returncode != status or text not in result.stdout + result.stderr:
