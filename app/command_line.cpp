@@ -74,9 +74,9 @@ const char DEMO_USAGE[] =
     "\n"
     "Exit status: 0 after Esc or Exit Program, 1 when the X display cannot be\n"
     "opened, a picture file cannot be read or a window or the X display is\n"
-    "lost, 2 for a bad command line, a file named on it that cannot be used\n"
-    "(not a regular file, or a recording another dravelle holds), or a\n"
-    "malformed replay file (refused as FILE:LINE: reason).\n";
+    "lost, 2 for a bad command line, a folder or file named on it that cannot\n"
+    "be used (not a regular file, or a recording another dravelle holds), or\n"
+    "a malformed replay file (refused as FILE:LINE: reason).\n";
 
 namespace {
 
