@@ -68,7 +68,6 @@ struct Field {
 };
 
 constexpr std::size_t MAX_FIELDS = 8;
-// The menu's values run from the separators' 0 to its last choice.
 
 struct Line {
     Field fields[MAX_FIELDS];
